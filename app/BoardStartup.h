@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "app/ChannelListView.h"
+#include "boarddriver/BoardDriver.h"
+#include "callcontrol/ChannelTable.h"
+
+namespace switchboard {
+
+struct StartResult {
+    bool opened = false;
+    std::string errorText;           // the driver's text when the open failed
+};
+
+// The board half of the Start button: clear the pools, open the board, classify and number the
+// channels, fill columns 0 to 2 of the list, set the board up.
+StartResult StartBoard(ChannelTable& table, BoardDriver& driver, ChannelListView& list);
+
+}  // namespace switchboard

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "boarddriver/BoardDriver.h"
+#include "callcontrol/ChannelTable.h"
+#include "callcontrol/Clock.h"
+
+namespace switchboard {
+
+// The per-tick call-state machine: one pass over the channel table moves every working channel
+// by at most one step. Handlers are named after the state they handle; the trunk flows live in
+// TrunkFlows.cpp, the station flows in StationFlows.cpp.
+class CallControl {
+public:
+    CallControl(ChannelTable& table, BoardDriver& driver, const Clock& clock,
+                std::string callingNumber);
+    void CallControlStep();
+
+private:
+    void HandleChannel(int ch);
+
+    // Common steps.
+    int ReadDigit(int ch);
+    char Key() const { return digitBuffer_[0]; }
+    void EchoDigits(int ch);
+    void ReleaseCheck(int ch);
+    void TimeoutGoodbye(int ch);
+    void QueueTimeoutGoodbye(int ch);      // TimeoutGoodbye without stopping what plays
+    void StartExtensionRecording(int ch, int startArgument);
+    void StartSignalTone(int ch);
+    bool TimedOut(int ch, std::int64_t seconds) const;
+    int PeerOf(int ch) const;              // the peer, or -1 when it names no channel in use
+
+    // State 1, either side.
+    void LineLost(int ch);
+
+    // Trunk states.
+    void TrunkIdle(int ch);
+    void PlayWelcome(int ch);
+    void PlayPrompt(int ch);
+    void AwaitChoice(int ch);
+    void AwaitRecordStart(int ch);
+    void PlayMessage(int ch);
+    void RecordMessage(int ch);
+    void PlayGoodbye(int ch);
+    void EnterExtension(int ch);
+    void TrunkTalk(int ch);
+    void TrunkRingback(int ch);
+
+    // Station states.
+    void StationIdle(int ch);
+    void StationOffHook(int ch);
+    void DialingOut(int ch);
+    void StationRinging(int ch);
+    void StationRingback(int ch);
+    void StationTalk(int ch);
+    void DialingExtension(int ch);
+    void AwaitHangup(int ch);
+    void StationClearDown(int ch);
+
+    ChannelRecord& Record(int ch) { return table_.records[static_cast<std::size_t>(ch)]; }
+    const ChannelRecord& Record(int ch) const { return table_.records[static_cast<std::size_t>(ch)]; }
+
+    ChannelTable& table_;
+    BoardDriver& driver_;
+    const Clock& clock_;
+    std::string callingNumber_;
+    char digitBuffer_[33] = {};
+};
+
+}  // namespace switchboard

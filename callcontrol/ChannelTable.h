@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace switchboard {
+
+inline constexpr int kMaxChannels = 256;
+
+// Channel type codes, as the driver reports them (low 16 bits).
+inline constexpr std::uint16_t TypeRecording = 0;
+inline constexpr std::uint16_t TypeStation = 1;
+inline constexpr std::uint16_t TypeTrunk = 2;
+inline constexpr std::uint16_t TypeDigital = 3;       // 3 to 7 are digital trunks
+inline constexpr std::uint16_t TypeDigitalLast = 7;
+inline constexpr std::uint16_t TypeAbsent = 255;
+
+// Call-state codes: 0 to 12 belong to trunks, 13 to 20 to stations; LineLost to either.
+enum CallState : std::uint16_t {
+    TrunkIdle = 0,
+    LineLost = 1,
+    PlayWelcome = 2,
+    PlayPrompt = 3,
+    AwaitChoice = 4,
+    AwaitRecordStart = 5,
+    PlayMessage = 6,
+    RecordMessage = 7,
+    PlayGoodbye = 8,
+    EnterExtension = 9,
+    AwaitExtensionAnswer = 10,
+    TrunkTalk = 11,
+    TrunkRingback = 12,
+    StationIdle = 13,
+    StationOffHook = 14,
+    DialingOut = 15,
+    StationRinging = 16,
+    StationRingback = 17,
+    StationTalk = 18,
+    DialingExtension = 19,
+    AwaitHangup = 20,
+};
+
+struct ChannelRecord {
+    std::uint16_t lineState = 0xFFFF;   // 0xFFFF: no line state read yet
+    int shownVoltage = 0;               // an int: a negative voltage compares equal to itself
+    std::uint16_t state = 0;
+    std::uint16_t type = 0;
+    std::int64_t since = 0;             // whole seconds; start of the current timed wait
+    std::string digits, dtmfText, callerId;
+    std::uint16_t extension = 0;
+    std::int32_t peer = -1;             // the other party's channel; -1: none
+};
+
+struct ChannelTable {
+    std::int16_t channelCount = 0;
+    std::array<std::uint8_t, kMaxChannels> trunkPool{}, stationPool{};
+    int trunkCount = 0, stationCount = 0;       // wide enough for 256 members
+    std::array<ChannelRecord, kMaxChannels> records{};
+};
+
+const char* StateDisplayText(std::uint16_t code);   // UTF-8; above 20: "未定义"
+const char* TypeDisplayText(std::uint16_t code);    // UTF-8; unknown codes: "未知"
+
+inline bool IsStationType(std::uint16_t type) { return type == TypeStation; }
+inline bool IsTrunkType(std::uint16_t type) { return type >= TypeTrunk && type <= TypeDigitalLast; }
+
+// Only stations and trunks are driven on each tick: recording channels, absent channels and
+// types we do not know are left alone.
+inline bool IsPolledType(std::uint16_t type) { return IsStationType(type) || IsTrunkType(type); }
+
+}  // namespace switchboard

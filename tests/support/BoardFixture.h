@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/BoardStartup.h"
+#include "app/StatusRefresh.h"
+#include "callcontrol/CallControl.h"
+#include "callcontrol/ChannelTable.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeDriver.h"
+#include "tests/support/MemoryListView.h"
+
+namespace switchboard::testing {
+
+inline constexpr const char* kTestCallingNumber = "02012345678";
+
+// A started board with a recording fake driver, an in-memory list and a settable clock.
+// Start(types) presses Start; Tick() runs one poll tick; Step() runs call control alone.
+class BoardFixture : public ::testing::Test {
+protected:
+    FakeDriver driver;
+    MemoryListView list;
+    FakeClock clock;
+    ChannelTable table;
+    CallControl control{table, driver, clock, kTestCallingNumber};
+
+    void Start(const std::vector<int>& types)
+    {
+        driver.SetTypes(types);
+        const StartResult result = StartBoard(table, driver, list);
+        ASSERT_TRUE(result.opened);
+        driver.ClearCalls();
+    }
+    void Tick()
+    {
+        StatusRefresh(table, driver, list);
+        control.CallControlStep();
+    }
+    void Step() { control.CallControlStep(); }
+
+    ChannelRecord& Rec(int ch) { return table.records.at(static_cast<std::size_t>(ch)); }
+    FakeChannel& Line(int ch) { return driver.Channel(ch); }
+
+    // Puts a channel in a state, as an earlier tick would have left it.
+    void Put(int ch, CallState state, int peer = -1)
+    {
+        Rec(ch).state = state;
+        Rec(ch).peer = peer;
+        Rec(ch).since = clock.now;
+    }
+};
+
+}  // namespace switchboard::testing
