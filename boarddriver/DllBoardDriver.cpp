@@ -1,0 +1,384 @@
+#include "boarddriver/DllBoardDriver.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "boarddriver/TextConversion.h"
+
+namespace switchboard {
+namespace {
+
+using namespace driver_exports;
+
+// Calls a bound entry point, or answers kNotAvailable when it is not bound.
+template <typename Function, typename... Arguments>
+int Call(Function function, Arguments... arguments) {
+    return function != nullptr ? function(arguments...) : DllBoardDriver::kNotAvailable;
+}
+
+// A UTF-8 text handed to the library in GBK; a null pointer stays null.
+class GbkArgument {
+public:
+    explicit GbkArgument(const char* utf8)
+        : isNull_(utf8 == nullptr), gbk_(utf8 != nullptr ? Utf8ToGbk(utf8) : std::string()) {}
+    const char* get() const { return isNull_ ? nullptr : gbk_.c_str(); }
+
+private:
+    bool isNull_;
+    std::string gbk_;
+};
+
+// The text that the library wrote into a scratch buffer, up to its first zero, as UTF-8.
+std::string LibraryTextAsUtf8(const std::string& scratch) {
+    return GbkToUtf8(scratch.c_str());
+}
+
+HMODULE AsModule(void* module) {
+    return static_cast<HMODULE>(module);
+}
+
+std::wstring LibraryPath(const std::wstring& programFolder) {
+    std::wstring joined = programFolder;
+    if (!joined.empty() && joined.back() != L'\\' && joined.back() != L'/') joined += L'\\';
+    joined += DllBoardDriver::kLibraryName;
+    // Absolute and normalised, as LoadLibraryExW needs it to load exactly this file.
+    DWORD length = GetFullPathNameW(joined.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return joined;
+    std::wstring full(length, L'\0');
+    length = GetFullPathNameW(joined.c_str(), length, full.data(), nullptr);
+    full.resize(length);
+    return full;
+}
+
+// The library is named by its full path, so no search path is involved in finding it. Its own
+// dependencies are looked up only in its folder and in System32, never in the current directory
+// or PATH. Windows without the KB2533623 update rejects those flags as an invalid parameter;
+// there, LOAD_WITH_ALTERED_SEARCH_PATH still loads exactly this file and looks up its
+// dependencies starting from its folder.
+HMODULE LoadByFullPath(const std::wstring& path) {
+    HMODULE module = LoadLibraryExW(
+        path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
+        module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return module;
+}
+
+std::string LoadFailureText(const std::wstring& path, DWORD error) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return "找不到驱动程序库 " + WideToUtf8(path);
+    if (error == ERROR_BAD_EXE_FORMAT)
+        return "驱动程序库 ONDRELDRV.dll 与本程序的位数（32/64 位）不同";
+    if (error == ERROR_MOD_NOT_FOUND)
+        return "驱动程序库 ONDRELDRV.dll 所需的 DLL 找不到（Windows 错误 126）";
+    return "无法加载驱动程序库 ONDRELDRV.dll（Windows 错误 " + std::to_string(error) + "）";
+}
+
+// Collects the exports that the library lacks, for one clear error text.
+class ExportBinder {
+public:
+    explicit ExportBinder(HMODULE module) : module_(module) {}
+
+    template <typename Function>
+    void Bind(int number, const char* name, Function& slot) {
+        FARPROC address = GetProcAddress(module_, MAKEINTRESOURCEA(number));
+        if (address == nullptr) {
+            if (missingCount_ == 0) firstMissing_ = std::to_string(number) + "（" + name + "）";
+            ++missingCount_;
+            return;
+        }
+        // Through the generic function pointer type, which every compiler accepts silently.
+        slot = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+    }
+
+    bool AllBound() const { return missingCount_ == 0; }
+
+    std::string MissingText() const {
+        std::string text = "驱动程序库 ONDRELDRV.dll 缺少导出 " + firstMissing_;
+        if (missingCount_ > 1) text += "等 " + std::to_string(missingCount_) + " 个";
+        return text;
+    }
+
+private:
+    HMODULE module_;
+    std::string firstMissing_;
+    int missingCount_ = 0;
+};
+
+}  // namespace
+
+DllBoardDriver::DllBoardDriver(std::wstring programFolder)
+    : programFolder_(std::move(programFolder)) {}
+
+DllBoardDriver::~DllBoardDriver() {
+    Unload();
+}
+
+bool DllBoardDriver::LoadLibraryAndBind() {
+    std::wstring path = LibraryPath(programFolder_);
+    HMODULE module = LoadByFullPath(path);
+    if (module == nullptr) {
+        loadError_ = LoadFailureText(path, GetLastError());
+        return false;
+    }
+    module_ = module;
+    if (!BindExports()) {
+        Unload();
+        return false;
+    }
+    loadError_.clear();
+    return true;
+}
+
+bool DllBoardDriver::BindExports() {
+    ExportBinder binder(AsModule(module_));
+    binder.Bind(kDrvOpen, "DrvOpen", exports_.open);
+    binder.Bind(kDrvGetErrorText, "DrvGetErrorText", exports_.getErrorText);
+    binder.Bind(kDrvGetChannelCount, "DrvGetChannelCount", exports_.getChannelCount);
+    binder.Bind(kDrvGetChannelType, "DrvGetChannelType", exports_.getChannelType);
+    binder.Bind(kDrvStationSetup, "DrvStationSetup", exports_.stationSetup);
+    binder.Bind(kDrvChannelSetupA, "DrvChannelSetupA", exports_.channelSetupA);
+    binder.Bind(kDrvChannelSetupB, "DrvChannelSetupB", exports_.channelSetupB);
+    binder.Bind(kDrvBoardSetup, "DrvBoardSetup", exports_.boardSetup);
+    binder.Bind(kDrvTrunkSetup, "DrvTrunkSetup", exports_.trunkSetup);
+    binder.Bind(kDrvClose, "DrvClose", exports_.close);
+    binder.Bind(kDrvLineState, "DrvLineState", exports_.lineState);
+    binder.Bind(kDrvReleaseCount, "DrvReleaseCount", exports_.releaseCount);
+    binder.Bind(kDrvSignalCount, "DrvSignalCount", exports_.signalCount);
+    binder.Bind(kDrvOffHook, "DrvOffHook", exports_.offHook);
+    binder.Bind(kDrvOnHook, "DrvOnHook", exports_.onHook);
+    binder.Bind(kDrvGetDtmf, "DrvGetDtmf", exports_.getDtmf);
+    binder.Bind(kDrvClearDtmf, "DrvClearDtmf", exports_.clearDtmf);
+    binder.Bind(kDrvGetCallerId, "DrvGetCallerId", exports_.getCallerId);
+    binder.Bind(kDrvPlayFile, "DrvPlayFile", exports_.playFile);
+    binder.Bind(kDrvClearPlayQueue, "DrvClearPlayQueue", exports_.clearPlayQueue);
+    binder.Bind(kDrvQueuePlayFile, "DrvQueuePlayFile", exports_.queuePlayFile);
+    binder.Bind(kDrvPlayQueue, "DrvPlayQueue", exports_.playQueue);
+    binder.Bind(kDrvRecordFile, "DrvRecordFile", exports_.recordFile);
+    binder.Bind(kDrvStopPlay, "DrvStopPlay", exports_.stopPlay);
+    binder.Bind(kDrvStopRecord, "DrvStopRecord", exports_.stopRecord);
+    binder.Bind(kDrvStopTone, "DrvStopTone", exports_.stopTone);
+    binder.Bind(kDrvIsPlaying, "DrvIsPlaying", exports_.isPlaying);
+    binder.Bind(kDrvIsRecording, "DrvIsRecording", exports_.isRecording);
+    binder.Bind(kDrvIsOffHook, "DrvIsOffHook", exports_.isOffHook);
+    binder.Bind(kDrvIsRinging, "DrvIsRinging", exports_.isRinging);
+    binder.Bind(kDrvPlayTime, "DrvPlayTime", exports_.playTime);
+    binder.Bind(kDrvPlayBytes, "DrvPlayBytes", exports_.playBytes);
+    binder.Bind(kDrvRecordTime, "DrvRecordTime", exports_.recordTime);
+    binder.Bind(kDrvRecordBytes, "DrvRecordBytes", exports_.recordBytes);
+    binder.Bind(kDrvLineVoltage, "DrvLineVoltage", exports_.lineVoltage);
+    binder.Bind(kDrvStartTone, "DrvStartTone", exports_.startTone);
+    binder.Bind(kDrvRingStation, "DrvRingStation", exports_.ringStation);
+    binder.Bind(kDrvStopRing, "DrvStopRing", exports_.stopRing);
+    binder.Bind(kDrvRingDone, "DrvRingDone", exports_.ringDone);
+    binder.Bind(kDrvConnect, "DrvConnect", exports_.connect);
+    binder.Bind(kDrvDisconnect, "DrvDisconnect", exports_.disconnect);
+    binder.Bind(kDrvDialOut, "DrvDialOut", exports_.dialOut);
+    if (!binder.AllBound()) loadError_ = binder.MissingText();
+    return binder.AllBound();
+}
+
+void DllBoardDriver::Unload() {
+    // No entry point outlives the library it points into.
+    exports_ = {};
+    if (module_ != nullptr) FreeLibrary(AsModule(module_));
+    module_ = nullptr;
+}
+
+// A later open after a failed load tries the library again (it may have been put in place
+// since); a library that is loaded stays loaded, and its own open is called again.
+int DllBoardDriver::DrvOpen(const char* a, const char* b) {
+    if (module_ == nullptr && !LoadLibraryAndBind()) return kNotAvailable;
+    return Call(exports_.open, GbkArgument(a).get(), GbkArgument(b).get());
+}
+
+int DllBoardDriver::DrvGetErrorText(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return kNotAvailable;
+    if (!loadError_.empty()) {
+        CopyUtf8Cut(loadError_, buffer, static_cast<std::size_t>(size));
+        return 0;
+    }
+    // The library writes at most size - 1 characters and a zero; the extra byte keeps the
+    // scratch text terminated whatever it writes.
+    std::string scratch(static_cast<std::size_t>(size) + 1, '\0');
+    int result = Call(exports_.getErrorText, scratch.data(), size);
+    scratch.back() = '\0';
+    CopyUtf8Cut(LibraryTextAsUtf8(scratch), buffer, static_cast<std::size_t>(size));
+    return result;
+}
+
+int DllBoardDriver::DrvGetChannelCount(std::int16_t* count) {
+    return Call(exports_.getChannelCount, count);
+}
+
+int DllBoardDriver::DrvGetChannelType(int ch) {
+    return Call(exports_.getChannelType, ch);
+}
+
+int DllBoardDriver::DrvStationSetup(int ch, int value) {
+    return Call(exports_.stationSetup, ch, value);
+}
+
+int DllBoardDriver::DrvChannelSetupA(int ch, int value) {
+    return Call(exports_.channelSetupA, ch, value);
+}
+
+int DllBoardDriver::DrvChannelSetupB(int ch, int value) {
+    return Call(exports_.channelSetupB, ch, value);
+}
+
+int DllBoardDriver::DrvBoardSetup(int a, int b) {
+    return Call(exports_.boardSetup, a, b);
+}
+
+int DllBoardDriver::DrvTrunkSetup(int ch, int value) {
+    return Call(exports_.trunkSetup, ch, value);
+}
+
+// The library stays loaded until the driver object goes: only its destructor frees it.
+int DllBoardDriver::DrvClose() {
+    return Call(exports_.close);
+}
+
+int DllBoardDriver::DrvLineState(int ch) {
+    return Call(exports_.lineState, ch);
+}
+
+int DllBoardDriver::DrvReleaseCount(int ch) {
+    return Call(exports_.releaseCount, ch);
+}
+
+int DllBoardDriver::DrvSignalCount(int ch) {
+    return Call(exports_.signalCount, ch);
+}
+
+int DllBoardDriver::DrvOffHook(int ch) {
+    return Call(exports_.offHook, ch);
+}
+
+int DllBoardDriver::DrvOnHook(int ch) {
+    return Call(exports_.onHook, ch);
+}
+
+// Keys are ASCII ('0'-'9', '*', '#'): the caller's buffer is handed on as it is.
+int DllBoardDriver::DrvGetDtmf(int ch, char* buffer, int a, int b) {
+    return Call(exports_.getDtmf, ch, buffer, a, b);
+}
+
+int DllBoardDriver::DrvClearDtmf(int ch) {
+    return Call(exports_.clearDtmf, ch);
+}
+
+int DllBoardDriver::DrvGetCallerId(int ch, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return kNotAvailable;
+    // The library writes at most size characters and a zero, into size + 1 bytes, as does the
+    // caller's buffer; one byte more keeps the scratch text terminated whatever it writes.
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    std::string scratch(capacity + 1, '\0');
+    int result = Call(exports_.getCallerId, ch, scratch.data(), size);
+    scratch.back() = '\0';
+    CopyUtf8Cut(LibraryTextAsUtf8(scratch), buffer, capacity);
+    return result;
+}
+
+int DllBoardDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c) {
+    return Call(exports_.playFile, ch, GbkArgument(path).get(), a, b, c);
+}
+
+int DllBoardDriver::DrvClearPlayQueue(int ch) {
+    return Call(exports_.clearPlayQueue, ch);
+}
+
+int DllBoardDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b) {
+    return Call(exports_.queuePlayFile, ch, GbkArgument(path).get(), a, b);
+}
+
+int DllBoardDriver::DrvPlayQueue(int ch) {
+    return Call(exports_.playQueue, ch);
+}
+
+int DllBoardDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b,
+                                  int c, int d) {
+    return Call(exports_.recordFile, ch, GbkArgument(path).get(), GbkArgument(text).get(), a, b,
+                c, d);
+}
+
+int DllBoardDriver::DrvStopPlay(int ch) {
+    return Call(exports_.stopPlay, ch);
+}
+
+int DllBoardDriver::DrvStopRecord(int ch) {
+    return Call(exports_.stopRecord, ch);
+}
+
+int DllBoardDriver::DrvStopTone(int ch) {
+    return Call(exports_.stopTone, ch);
+}
+
+int DllBoardDriver::DrvIsPlaying(int ch) {
+    return Call(exports_.isPlaying, ch);
+}
+
+int DllBoardDriver::DrvIsRecording(int ch) {
+    return Call(exports_.isRecording, ch);
+}
+
+int DllBoardDriver::DrvIsOffHook(int ch) {
+    return Call(exports_.isOffHook, ch);
+}
+
+int DllBoardDriver::DrvIsRinging(int ch) {
+    return Call(exports_.isRinging, ch);
+}
+
+int DllBoardDriver::DrvPlayTime(int ch) {
+    return Call(exports_.playTime, ch);
+}
+
+int DllBoardDriver::DrvPlayBytes(int ch) {
+    return Call(exports_.playBytes, ch);
+}
+
+int DllBoardDriver::DrvRecordTime(int ch) {
+    return Call(exports_.recordTime, ch);
+}
+
+int DllBoardDriver::DrvRecordBytes(int ch) {
+    return Call(exports_.recordBytes, ch);
+}
+
+int DllBoardDriver::DrvLineVoltage(int ch) {
+    return Call(exports_.lineVoltage, ch);
+}
+
+int DllBoardDriver::DrvStartTone(int ch, int a, int b, int c) {
+    return Call(exports_.startTone, ch, a, b, c);
+}
+
+int DllBoardDriver::DrvRingStation(int ch, const char* callerText) {
+    return Call(exports_.ringStation, ch, GbkArgument(callerText).get());
+}
+
+int DllBoardDriver::DrvStopRing(int ch) {
+    return Call(exports_.stopRing, ch);
+}
+
+int DllBoardDriver::DrvRingDone(int ch) {
+    return Call(exports_.ringDone, ch);
+}
+
+int DllBoardDriver::DrvConnect(int station, int stationMode, int other, int otherMode) {
+    return Call(exports_.connect, station, stationMode, other, otherMode);
+}
+
+int DllBoardDriver::DrvDisconnect(int ch) {
+    return Call(exports_.disconnect, ch);
+}
+
+int DllBoardDriver::DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a,
+                               int b) {
+    return Call(exports_.dialOut, trunk, GbkArgument(digits).get(),
+                GbkArgument(callingNumber).get(), a, b);
+}
+
+}  // namespace switchboard

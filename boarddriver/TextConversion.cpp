@@ -1,0 +1,67 @@
+#include "boarddriver/TextConversion.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstring>
+
+namespace switchboard {
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+// Flags 0 on both sides: invalid sequences become replacement characters instead of failing.
+std::wstring ToWide(UINT codePage, std::string_view text) {
+    if (text.empty() || text.size() > INT_MAX) return {};
+    int length = static_cast<int>(text.size());
+    int wideLength = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    if (wideLength <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), wideLength);
+    return wide;
+}
+
+std::string FromWide(UINT codePage, std::wstring_view wide) {
+    if (wide.empty() || wide.size() > INT_MAX) return {};
+    int length = static_cast<int>(wide.size());
+    int narrowLength =
+        WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (narrowLength <= 0) return {};
+    std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), length, narrow.data(), narrowLength, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string Utf8ToGbk(std::string_view utf8) {
+    return FromWide(kGbkCodePage, ToWide(CP_UTF8, utf8));
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+    return FromWide(CP_UTF8, ToWide(kGbkCodePage, gbk));
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+    return FromWide(CP_UTF8, wide);
+}
+
+void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity) {
+    if (buffer == nullptr || capacity == 0) return;
+    std::size_t length = utf8.size();
+    std::size_t room = capacity - 1;
+    if (length > room) {
+        length = room;
+        // Step back to the lead byte of the character that was cut through.
+        while (length > 0 && IsContinuationByte(utf8[length])) --length;
+    }
+    std::memcpy(buffer, utf8.data(), length);
+    buffer[length] = '\0';
+}
+
+}  // namespace switchboard
