@@ -54,6 +54,7 @@ private:
     void StationOffHook(int ch);
     void DialingOut(int ch);
     void StationRinging(int ch);
+    void EndRingingUnanswered(int ch);   // the last step of StationRinging
     void StationRingback(int ch);
     void StationTalk(int ch);
     void DialingExtension(int ch);

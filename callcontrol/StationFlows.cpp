@@ -1,16 +1,322 @@
 // The exchange on extensions: off hook, dial-out, internal dialing, ringing, talk and clear-down.
+//
+// A station's peer is the other party of its call: the trunk it seized or that rings it, or the
+// other extension. PeerOf() gives -1 for a peer that names no channel in use, and such a station
+// never touches another record or hands -1 to the driver.
+#include <string>
+
 #include "callcontrol/CallControl.h"
+#include "callcontrol/ExtensionNumber.h"
+#include "callcontrol/VoiceFiles.h"
 
 namespace switchboard {
 
-void CallControl::StationIdle(int) {}
-void CallControl::StationOffHook(int) {}
-void CallControl::DialingOut(int) {}
-void CallControl::StationRinging(int) {}
-void CallControl::StationRingback(int) {}
-void CallControl::StationTalk(int) {}
-void CallControl::DialingExtension(int) {}
-void CallControl::AwaitHangup(int) {}
-void CallControl::StationClearDown(int) {}
+namespace {
+constexpr std::int64_t kDialingTimeoutSeconds = 30;   // off hook, dialling out or an extension
+constexpr std::int64_t kRingingTimeoutSeconds = 15;
+constexpr char kSeizeTrunkKey = '0';
+constexpr char kExtensionFirstKey = '2';
+constexpr char kEndOfNumberKey = '#';
+constexpr std::size_t kExtensionNumberLength = 4;     // a number this long that matches nothing
+constexpr int kDialOutConnectMode = 7;
+constexpr int kAnswerConnectMode = 10;
+constexpr int kOffHookRecordingStart = 0;
+constexpr int kAnswerRecordingStart = -1;
+constexpr std::uint16_t kLineIdle = 0;
+constexpr std::uint16_t kLineNotRead = 0xFFFF;
+
+// The key as a text of its own: a read that delivered nothing gives an empty text.
+std::string KeyText(char key) { return key == '\0' ? std::string() : std::string(1, key); }
+
+// The first trunk in pool order that is idle; its line is not looked at.
+int FirstIdleTrunk(const ChannelTable& table)
+{
+    for (int i = 0; i < table.trunkCount && i < kMaxChannels; ++i) {
+        const int trunk = table.trunkPool[static_cast<std::size_t>(i)];
+        const ChannelRecord& record = table.records[static_cast<std::size_t>(trunk)];
+        if (record.state == CallState::TrunkIdle) return trunk;
+    }
+    return -1;
+}
+
+// The station whose extension is the keyed number, or -1.
+int StationNumbered(const ChannelTable& table, const std::string& keyed)
+{
+    const std::int64_t number = ExtensionNumberValue(keyed);
+    for (int i = 0; i < table.stationCount && i < kMaxChannels; ++i) {
+        const int station = table.stationPool[static_cast<std::size_t>(i)];
+        if (table.records[static_cast<std::size_t>(station)].extension == number) return station;
+    }
+    return -1;
+}
+
+// Hangs up a trunk that an extension held and leaves it free for the next call.
+void HangUpTrunk(BoardDriver& driver, ChannelRecord& trunk, int trunkChannel)
+{
+    driver.DrvOnHook(trunkChannel);
+    trunk.peer = -1;
+    trunk.digits.clear();
+    trunk.dtmfText.clear();
+    trunk.state = CallState::TrunkIdle;
+}
+}  // namespace
+
+void CallControl::StationIdle(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    if (driver_.DrvIsOffHook(ch) != 0) {
+        StartExtensionRecording(ch, kOffHookRecordingStart);
+        station.state = CallState::StationOffHook;
+        station.since = clock_.Now();
+    }
+    // Ringing wins over a lifted handset seen in the same tick.
+    if (driver_.DrvIsRinging(ch) > 0) {
+        station.since = clock_.Now();
+        station.state = CallState::StationRinging;
+    }
+}
+
+void CallControl::StationOffHook(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    if (TimedOut(ch, kDialingTimeoutSeconds)) {
+        StartSignalTone(ch);
+        station.state = CallState::AwaitHangup;
+        return;
+    }
+    if (driver_.DrvIsOffHook(ch) == 0) {
+        station.state = CallState::AwaitHangup;
+        return;
+    }
+    if (ReadDigit(ch) < 1) return;
+    EchoDigits(ch);
+    driver_.DrvClearDtmf(ch);
+    station.since = clock_.Now();
+
+    if (Key() == kSeizeTrunkKey) {
+        const int trunk = FirstIdleTrunk(table_);
+        if (trunk == -1) {
+            driver_.DrvStopPlay(ch);
+            driver_.DrvPlayFile(ch, voice::DialOutBusy, -1, 0, 0);
+            station.state = CallState::AwaitHangup;
+            return;
+        }
+        station.dtmfText.clear();  // the number to dial starts after the 0
+        driver_.DrvOffHook(trunk);
+        Record(trunk).state = CallState::TrunkTalk;
+        station.peer = trunk;
+        station.state = CallState::DialingOut;
+    } else if (Key() == kExtensionFirstKey) {
+        station.digits += Key();
+        station.state = CallState::DialingExtension;
+    } else {
+        StartSignalTone(ch);
+        station.state = CallState::AwaitHangup;
+    }
+}
+
+// A station that goes quiet or hangs up before '#' lets go of its trunk, so the trunk does not
+// stay seized with nobody on it.
+void CallControl::DialingOut(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    const bool timedOut = TimedOut(ch, kDialingTimeoutSeconds);
+    if (timedOut || driver_.DrvIsOffHook(ch) == 0) {
+        if (timedOut) StartSignalTone(ch);  // a handset already down hears nothing
+        const int trunk = PeerOf(ch);
+        // A trunk that has left TrunkTalk may already serve another call: leave it alone.
+        if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk)
+            HangUpTrunk(driver_, Record(trunk), trunk);
+        station.peer = -1;
+        station.state = CallState::AwaitHangup;
+        return;
+    }
+    if (ReadDigit(ch) < 1) return;
+    EchoDigits(ch);
+    driver_.DrvClearDtmf(ch);
+    station.since = clock_.Now();
+    if (Key() != kEndOfNumberKey) return;  // the number is collected in dtmfText
+
+    const int trunk = PeerOf(ch);
+    if (trunk != -1) {
+        driver_.DrvDialOut(trunk, station.dtmfText.c_str(), callingNumber_.c_str(), 0, 0);
+        driver_.DrvConnect(ch, kDialOutConnectMode, trunk, kDialOutConnectMode);
+    }
+    station.state = CallState::StationTalk;
+}
+
+void CallControl::DialingExtension(int ch)
+{
+    ChannelRecord& caller = Record(ch);
+    if (TimedOut(ch, kDialingTimeoutSeconds)) {
+        StartSignalTone(ch);
+        caller.state = CallState::AwaitHangup;
+        return;
+    }
+    if (driver_.DrvIsOffHook(ch) == 0) {
+        caller.state = CallState::AwaitHangup;
+        return;
+    }
+    if (ReadDigit(ch) == 0) return;
+    caller.since = clock_.Now();
+    const std::string key = KeyText(Key());
+    caller.digits += key;
+    caller.dtmfText += key;  // the one key only, whatever else the driver put in the buffer
+
+    const int called = StationNumbered(table_, caller.digits);
+    if (called != -1 && Record(called).state == CallState::StationIdle) {
+        driver_.DrvRingStation(called, std::to_string(caller.extension).c_str());
+        caller.digits.clear();
+        caller.peer = called;
+        caller.state = CallState::StationRingback;
+        Record(called).peer = ch;
+    } else if (called != -1) {
+        StartSignalTone(ch);  // busy, or the caller's own number
+        caller.digits.clear();
+        caller.state = CallState::AwaitHangup;
+    }
+
+    if (caller.digits.size() >= kExtensionNumberLength) {
+        driver_.DrvStopPlay(ch);
+        driver_.DrvPlayFile(ch, voice::NoUserStation, -1, 0, 0);
+        caller.digits.clear();
+        caller.state = CallState::StationOffHook;  // the 30 s run on from this last key
+    }
+}
+
+void CallControl::StationRinging(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    const int caller = PeerOf(ch);
+    // A ring that no party of ours made has no caller to watch: only the time-out ends it.
+    if (TimedOut(ch, kRingingTimeoutSeconds) ||
+        (caller != -1 && driver_.DrvLineState(caller) == kLineIdle)) {
+        EndRingingUnanswered(ch);
+        return;
+    }
+    if (ReadDigit(ch) != 0) EchoDigits(ch);
+
+    if (driver_.DrvIsOffHook(ch) != 0) {
+        const bool trunkCaller = caller != -1 && !IsStationType(Record(caller).type);
+        if (trunkCaller) driver_.DrvStopPlay(caller);  // the switch-over message or the music
+        driver_.DrvStopTone(ch);
+        StartExtensionRecording(ch, kAnswerRecordingStart);
+        if (trunkCaller) driver_.DrvConnect(ch, kAnswerConnectMode, caller, kAnswerConnectMode);
+        station.state = CallState::StationTalk;
+    }
+    if (driver_.DrvIsOffHook(ch) == 0 && driver_.DrvIsRinging(ch) == 0)
+        station.state = CallState::AwaitHangup;
+}
+
+// The rung extension gives up; a trunk caller still on the line is offered a voice message.
+void CallControl::EndRingingUnanswered(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    driver_.DrvStopRing(ch);
+    driver_.DrvRingDone(ch);
+
+    const int caller = PeerOf(ch);
+    if (caller != -1) {
+        ChannelRecord& callerRecord = Record(caller);
+        callerRecord.lineState = static_cast<std::uint16_t>(driver_.DrvLineState(caller));
+        const bool onTheLine =
+            callerRecord.lineState != kLineIdle && callerRecord.lineState != kLineNotRead;
+        if (onTheLine && !IsStationType(callerRecord.type)) {
+            driver_.DrvStopPlay(caller);
+            driver_.DrvClearPlayQueue(caller);
+            driver_.DrvQueuePlayFile(caller, voice::NoAnswer, -1, 0);
+            driver_.DrvQueuePlayFile(caller, voice::RecordOffer, -1, 0);
+            driver_.DrvPlayQueue(caller);
+            callerRecord.state = CallState::AwaitRecordStart;
+            callerRecord.since = clock_.Now();
+        }
+    }
+    if (station.peer != -1) {
+        station.peer = -1;
+        driver_.DrvDisconnect(ch);
+    }
+    station.state = CallState::StationIdle;
+    station.dtmfText.clear();
+}
+
+// The caller of another extension: no time-out and no tone; it follows the answer.
+void CallControl::StationRingback(int ch)
+{
+    ChannelRecord& caller = Record(ch);
+    if (ReadDigit(ch) != 0) EchoDigits(ch);
+
+    const int called = PeerOf(ch);
+    if (driver_.DrvIsOffHook(ch) == 0) {
+        if (called != -1) {
+            driver_.DrvStopRing(called);
+            driver_.DrvRingDone(called);
+        }
+        caller.state = CallState::AwaitHangup;
+    }
+    if (called != -1 && Record(called).state == CallState::StationTalk)
+        caller.state = CallState::StationTalk;
+}
+
+void CallControl::StationTalk(int ch)
+{
+    if (driver_.DrvIsOffHook(ch) == 0) Record(ch).state = CallState::StationIdle;
+    if (ReadDigit(ch) != 0) EchoDigits(ch);
+
+    if (driver_.DrvIsOffHook(ch) == 0) {
+        StationClearDown(ch);
+        return;
+    }
+    const int partner = PeerOf(ch);
+    if (partner == -1) return;
+    const ChannelRecord& partnerRecord = Record(partner);
+    const bool partnerGone = IsStationType(partnerRecord.type)
+                                 ? partnerRecord.state == CallState::AwaitHangup
+                                 : partnerRecord.state == CallState::TrunkIdle;
+    if (partnerGone) StationClearDown(ch);
+}
+
+void CallControl::StationClearDown(int ch)
+{
+    const int partner = PeerOf(ch);
+    if (partner == -1) return;  // the state stays as StationTalk left it
+
+    ChannelRecord& partnerRecord = Record(partner);
+    if (!IsStationType(partnerRecord.type)) {
+        HangUpTrunk(driver_, partnerRecord, partner);
+    } else {
+        partnerRecord.peer = -1;
+        driver_.DrvStopRing(partner);
+        driver_.DrvRingDone(partner);
+        driver_.DrvDisconnect(partner);
+        StartSignalTone(partner);
+        partnerRecord.state = CallState::AwaitHangup;
+    }
+
+    ChannelRecord& station = Record(ch);
+    if (driver_.DrvIsRecording(ch) > 0) driver_.DrvStopRecord(ch);
+    if (driver_.DrvIsPlaying(ch) > 0) driver_.DrvStopPlay(ch);
+    station.peer = -1;
+    driver_.DrvDisconnect(ch);
+    StartSignalTone(ch);
+    station.state = CallState::AwaitHangup;
+}
+
+void CallControl::AwaitHangup(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    if (ReadDigit(ch) != 0) EchoDigits(ch);
+    if (driver_.DrvIsOffHook(ch) != 0) return;
+
+    if (driver_.DrvIsRecording(ch) > 0) driver_.DrvStopRecord(ch);
+    if (driver_.DrvIsPlaying(ch) > 0) driver_.DrvStopPlay(ch);
+    if (station.peer != -1) {
+        station.peer = -1;
+        driver_.DrvDisconnect(ch);
+    }
+    driver_.DrvStopTone(ch);
+    station.digits.clear();
+    station.dtmfText.clear();
+    station.state = CallState::StationIdle;
+}
 
 }  // namespace switchboard
