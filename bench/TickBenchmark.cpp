@@ -18,6 +18,11 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// Counts every heap allocation; the matching deletes hand the memory back to free(), which GCC
+// cannot see through and would warn about.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -155,14 +160,19 @@ void BM_IdleTick(benchmark::State& state)
 {
     Board board;
     board.Tick();  // fills the list once
+    // Counted over ticks of our own, away from the benchmark library's own allocations.
+    constexpr int kCountedTicks = 1000;
+    const long allocationsBefore = allocations.load();
+    for (int i = 0; i < kCountedTicks; ++i) board.Tick();
+    const long allocationsInTicks = allocations.load() - allocationsBefore;
+
     const long callsBefore = board.driver.calls;
     const long writesBefore = board.list.writes;
-    const long allocationsBefore = allocations.load();
     for (auto _ : state) board.Tick();
     const double ticks = static_cast<double>(state.iterations());
     state.counters["driver_calls_per_tick"] = static_cast<double>(board.driver.calls - callsBefore) / ticks;
     state.counters["cell_writes_per_tick"] = static_cast<double>(board.list.writes - writesBefore) / ticks;
-    state.counters["allocations_per_tick"] = static_cast<double>(allocations.load() - allocationsBefore) / ticks;
+    state.counters["allocations_per_tick"] = static_cast<double>(allocationsInTicks) / kCountedTicks;
 }
 BENCHMARK(BM_IdleTick);
 
