@@ -128,6 +128,10 @@ TEST_F(StationBadInput, OddKeysAndCountsActOnTheFirstCharacterOnly)
         {"off hook, count 1 but no key", StationOffHook, "", "", 1, AwaitHangup, "", ""},
         {"off hook, a key written but none counted", StationOffHook, "", "2", 0,
          StationOffHook, "", ""},
+        // Off hook counts a key from 1 up; dialling an extension counts any nonzero result.
+        {"off hook, negative count", StationOffHook, "", "0", -1, StationOffHook, "", ""},
+        {"dialling, negative count", DialingExtension, "20", "0", -1, DialingExtension, "200",
+         "0"},
         {"dialling, count 2", DialingExtension, "20", "01", 2, DialingExtension, "200",
          "0"},
         {"dialling, a key written but none counted", DialingExtension, "200", "1", 0,
@@ -147,9 +151,9 @@ TEST_F(StationBadInput, OddKeysAndCountsActOnTheFirstCharacterOnly)
         Rec(kStation2000).digits = c.digitsBefore;
         Line(kStation2000).keys.clear();
         if (!c.keys.empty()) Press(kStation2000, c.keys);
-        Line(kStation2000).dtmfCountOverride = c.count;
+        Line(kStation2000).dtmfCount = c.count;
         Step();
-        Line(kStation2000).dtmfCountOverride = -1;
+        Line(kStation2000).dtmfCount.reset();
         EXPECT_EQ(Rec(kStation2000).state, c.next);
         EXPECT_EQ(Rec(kStation2000).digits, c.digits);
         EXPECT_EQ(Rec(kStation2000).dtmfText, c.dtmfText);
@@ -161,7 +165,7 @@ TEST_F(StationBadInput, KeysThatDeliverNothingNeverFillTheNumber)
     Line(kStation2000).offHook = 1;
     Put(kStation2000, DialingExtension);
     Rec(kStation2000).digits = "200";
-    Line(kStation2000).dtmfCountOverride = 1;  // counts a key, writes none
+    Line(kStation2000).dtmfCount = 1;  // counts a key, writes none
     for (int i = 0; i < 5; ++i) StepFresh();
     EXPECT_EQ(Rec(kStation2000).digits, "200");
     EXPECT_EQ(Rec(kStation2000).state, DialingExtension);

@@ -196,17 +196,28 @@ TEST_F(TransferTest, SlowNumberIsTimedOutAndItsDigitsDiscarded)
     EXPECT_EQ(Line(kTrunk).keys.size(), 1u);
 }
 
+// Number entry takes any nonzero count as a key, a negative one included (the menu does not).
+TEST_F(TransferTest, ANegativeCountIsStillAKeyDuringNumberEntry)
+{
+    Rec(kTrunk).digits = "200";
+    Line(kTrunk).keys = {"1"};
+    Line(kTrunk).dtmfCount = -1;
+    Step();
+    EXPECT_EQ(Rec(kTrunk).digits, "2001");
+    EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
+}
+
 TEST_F(TransferTest, ReadThatDeliversNoCharacterAddsNothingToTheNumber)
 {
     Rec(kTrunk).digits = "20";
     Rec(kTrunk).dtmfText = "920";
-    Line(kTrunk).dtmfCountOverride = 2;
+    Line(kTrunk).dtmfCount = 2;
     EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).digits, "20");
     EXPECT_EQ(Rec(kTrunk).dtmfText, "920");
 
     // Two characters in one read: the first is the key, both are shown.
-    Line(kTrunk).dtmfCountOverride = -1;
+    Line(kTrunk).dtmfCount.reset();
     Line(kTrunk).keys = {"01"};
     Step();
     EXPECT_EQ(Rec(kTrunk).digits, "200");

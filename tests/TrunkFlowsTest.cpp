@@ -1,6 +1,7 @@
 // The automated attendant on a trunk: answer, welcome, menu, voice message and goodbye.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -482,13 +483,14 @@ TEST_F(AttendantTest, OddDtmfReadsAtTheMenu)
     struct Case {
         const char* name;
         std::string delivered;
-        int count;  // -1: the length of what was delivered
+        std::optional<int> count;  // none: the length of what was delivered
         std::string dtmfText;
         CallState next;
     };
     const Case cases[] = {
         {"count zero with a character", "1", 0, "", CallState::AwaitChoice},
-        {"two keys in one read", "93", -1, "93", CallState::EnterExtension},
+        {"two keys in one read", "93", std::nullopt, "93", CallState::EnterExtension},
+        {"negative count", "1", -1, "", CallState::AwaitChoice},
         {"count above one for one key", "2", 3, "2", CallState::PlayMessage},
         {"count without a character", "", 2, "", CallState::AwaitChoice},
     };
@@ -498,7 +500,7 @@ TEST_F(AttendantTest, OddDtmfReadsAtTheMenu)
         Rec(kTrunk).dtmfText.clear();
         Line(kTrunk).keys.clear();
         if (!c.delivered.empty()) Line(kTrunk).keys = {c.delivered};
-        Line(kTrunk).dtmfCountOverride = c.count;
+        Line(kTrunk).dtmfCount = c.count;
         Step();
         EXPECT_EQ(Rec(kTrunk).dtmfText, c.dtmfText);
         EXPECT_EQ(Rec(kTrunk).state, c.next);

@@ -104,13 +104,12 @@ int FakeDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
 {
     Log(Call("DrvGetDtmf", ch, a, b));
     FakeChannel& channel = Channel(ch);
-    if (channel.keys.empty()) return channel.dtmfCountOverride >= 0 ? channel.dtmfCountOverride : 0;
+    if (channel.keys.empty()) return channel.dtmfCount.value_or(0);
     const std::string keys = channel.keys.front();
     channel.keys.pop_front();
     // Like a careless driver: writes what it has, up to the whole 33-byte buffer, unterminated.
     std::memcpy(buffer, keys.data(), std::min<std::size_t>(keys.size(), 33));
-    return channel.dtmfCountOverride >= 0 ? channel.dtmfCountOverride
-                                          : static_cast<int>(keys.size());
+    return channel.dtmfCount.value_or(static_cast<int>(keys.size()));
 }
 
 int FakeDriver::DrvClearDtmf(int ch) { Log(Call("DrvClearDtmf", ch)); return 0; }

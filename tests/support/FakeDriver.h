@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct FakeChannel {
     int callerIdResult = 0;          // nonzero: callerId is written into the buffer
     std::string callerId;            // written as is, up to the size asked for, then a zero
     std::deque<std::string> keys;    // each DrvGetDtmf takes the front entry (count: its length)
-    int dtmfCountOverride = -1;      // >= 0: DrvGetDtmf returns this instead of the length
+    std::optional<int> dtmfCount;    // set: DrvGetDtmf returns this instead of the length
 };
 
 // A recording fake driver: every call, with its arguments, lands in `calls` in order, written
