@@ -1,0 +1,58 @@
+#pragma once
+
+// The simulated board's contact with audio files: how long a prompt plays, what a caller's voice
+// sounds like at 8 kHz, and the files that recordings write. libsndfile does the formats.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace switchboard::sim {
+
+// The sample rate and format of every recording, and of the voices mixed into them.
+inline constexpr int kLineRate = 8000;
+inline constexpr int kLineBytesPerSecond = kLineRate * 2;  // mono, 16 bits
+
+// A path as the program spells it ("..\..\demowav\select.wav") made into one the host can open;
+// relative paths stay relative to the current directory.
+std::string HostPath(const std::string& programPath);
+
+struct AudioInfo {
+    std::int64_t lengthMs = 0;        // 0 for a file that cannot be read
+    std::int64_t bytesPerSecond = 0;  // at the file's own rate and sample size
+};
+AudioInfo ReadAudioInfo(const std::string& hostPath);
+
+// The file as a line carries it: 8 kHz mono 16-bit, channels averaged, resampled by taking the
+// nearest sample, at most kMaxVoiceSeconds long. Null when the file cannot be read or is empty.
+inline constexpr int kMaxVoiceSeconds = 600;
+std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& hostPath);
+
+// A recording in progress. Samples go to a hidden temporary file beside the target; Finish
+// renames it into place, so readers never see half a file and the last recording to end wins.
+// Creative VOC when the name ends in ".voc" (any case), WAV otherwise.
+class RecordingFile {
+public:
+    static std::unique_ptr<RecordingFile> Create(const std::string& hostPath);
+    ~RecordingFile();  // an unfinished recording is finished
+    RecordingFile(const RecordingFile&) = delete;
+    RecordingFile& operator=(const RecordingFile&) = delete;
+
+    void Write(const std::int16_t* samples, std::size_t count);
+    void WriteSilence(std::size_t count);
+    bool Finish();  // true when the file is in place
+    const std::string& TargetPath() const { return targetPath_; }
+
+private:
+    RecordingFile(void* file, std::string tempPath, std::string targetPath);
+    void WritePendingSilence();
+
+    void* file_;  // SNDFILE*, kept out of this header
+    std::string tempPath_;
+    std::string targetPath_;
+    std::size_t pendingSilence_ = 0;   // samples of silence not yet in the file
+};
+
+}  // namespace switchboard::sim

@@ -1,0 +1,223 @@
+#pragma once
+
+// SimBoard: a simulated telephony board that behaves, in virtual time, the way the call flows
+// expect the real board to behave. It stands in for the vendor driver on every machine without
+// one, and it is what the phone panel and the scenario runner drive.
+//
+// Usage:
+//     std::string problem;
+//     std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
+//     if (!problem.empty()) std::cerr << problem << '\n';      // layout fell back to default
+//     SimClock clock(*board);                                    // whole seconds, for CallControl
+//     StartBoard(table, *board, list);                           // the program opens it as usual
+//     board->IncomingCall(0, "13800138000");                     // the outside world acts...
+//     board->AdvanceTo(board->NowMs() + 100);                    // ...time moves (the caller
+//     StatusRefresh(table, *board, list);                        //  owns the pacing)...
+//     control.CallControlStep();                                 // ...and the program polls
+//     SimChannelState seen = board->Channel(0);                  // what the board does now
+//
+// Time: starts at 0 ms and moves only through AdvanceTo. Nothing runs on its own thread; every
+// call must come from one thread. The board answers whether or not DrvOpen was called.
+// Results: 0 for done, -1 for a call the board refuses (a channel outside the board, a null
+// buffer or path, an act the line cannot do); queries answer 1 / 0.
+// Tracing: SimBoard has no trace hook; a runner that wants to print every driver call wraps the
+// board in its own BoardDriver decorator.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boarddriver/BoardDriver.h"
+#include "callcontrol/Clock.h"
+
+namespace switchboard {
+
+// Who is on the far side of a trunk.
+enum class OutsideParty {
+    None,             // nobody: the line is free or the program holds it seized
+    RingingIn,        // an outside caller rings the trunk
+    Answered,         // the program answered the caller
+    HungUp,           // the far end has gone (busy tone until the program hangs up)
+    Dialled,          // the program dialled out; the called party's phone rings
+    AnsweredDialOut,  // the called party answered
+};
+
+// A snapshot of one channel as a person beside the board would see it.
+struct SimChannelState {
+    int type = -1;                   // channel type code; -1 for a channel outside the board
+    int lineState = 0;               // what DrvLineState answers
+    bool cut = false;
+    bool offHook = false;            // trunk seized/answered, or handset up
+    bool ringing = false;            // extension ringing, or trunk ringing in
+    std::string ringText;            // caller text on a ringing extension's display
+    bool hasCallerId = false;        // trunk: a caller ID is readable now
+    std::string callerId;
+    bool playing = false;
+    std::string playingPath;         // as the program gave it, e.g. "..\..\demowav\select.wav"
+    int queueRemaining = 0;          // queued files not reached yet
+    bool recording = false;
+    std::string recordingPath;       // as the program gave it
+    bool tone = false;
+    int connectedTo = -1;
+    std::string dialledDigits;       // last dial-out, final '#' stripped
+    std::string dialledRaw;          // last dial-out exactly as given
+    std::string dialCallingNumber;   // calling number given with the last dial-out
+    OutsideParty party = OutsideParty::None;
+    std::string voicePath;           // what the party on this line says (Say), empty: silence
+    int dtmfWaiting = 0;             // keys queued for DrvGetDtmf
+    int releaseCount = 0;
+    int voltage = 0;
+};
+
+class SimBoard : public BoardDriver {
+public:
+    // One channel per type code (1 extension, 2 analog trunk, 3..7 digital, 0 recording,
+    // 255 absent; other codes are reported as given and otherwise do nothing).
+    explicit SimBoard(std::vector<int> channelTypes, std::string openError = "");
+    ~SimBoard() override;  // finishes running recordings, so their files are complete
+    SimBoard(const SimBoard&) = delete;
+    SimBoard& operator=(const SimBoard&) = delete;
+
+    static std::vector<int> DefaultChannelTypes();  // 2,2,2,2,1,1,1,1
+
+    // --- Time ---
+    std::int64_t NowMs() const { return nowMs_; }
+    // Moves time forward to `ms` (an earlier time changes nothing), running everything due on
+    // the way: release count steps, ends of playback and the next file of a queue, recordings
+    // ending by themselves, recorded audio written out.
+    void AdvanceTo(std::int64_t ms);
+
+    // --- The outside world. Each returns whether it had an effect. ---
+    // Trunks (types 2..7):
+    bool IncomingCall(int ch, std::optional<std::string> callerId);  // idle trunk only
+    bool FarEndHangup(int ch);   // caller or dialled party hangs up (before or after answer)
+    bool AnswerDialOut(int ch);  // the dialled party answers
+    // Extensions (type 1):
+    bool LiftHandset(int ch);  // stops ringing
+    bool PutDownHandset(int ch);
+    // Both:
+    // Keys 0-9 * # A-D, queued as received. A trunk needs a party on the line (answered call
+    // or answered dial-out), an extension a lifted handset. Any other character: false and
+    // nothing queued.
+    bool PressKeys(int ch, const std::string& keys);
+    // The party on this line speaks `audioPath` (resolved like the program's paths, against
+    // the current directory) from now on, over and over, until another Say; "" is silence. A
+    // recording of this line carries it, mixed with the voice of the line joined to it by
+    // DrvConnect. The voice outlives calls. An unreadable file: false, the old voice stays.
+    bool Say(int ch, const std::string& audioPath);
+    bool CutLine(int ch);      // line state 4; a call on it is gone
+    bool RestoreLine(int ch);  // back fully idle: on hook, quiet, no connection, no keys
+
+    // DrvOpen fails with this text from now on ("" lets it open).
+    void SetOpenError(std::string text) { openError_ = std::move(text); }
+
+    // --- Observation ---
+    int ChannelCount() const { return static_cast<int>(lines_.size()); }
+    SimChannelState Channel(int ch) const;
+    bool IsOpen() const { return open_; }
+
+    // --- BoardDriver ---
+    int DrvOpen(const char* a, const char* b) override;
+    int DrvGetErrorText(char* buffer, int size) override;
+    int DrvGetChannelCount(std::int16_t* count) override;
+    int DrvGetChannelType(int ch) override;
+    int DrvStationSetup(int ch, int value) override;
+    int DrvChannelSetupA(int ch, int value) override;
+    int DrvChannelSetupB(int ch, int value) override;
+    int DrvBoardSetup(int a, int b) override;
+    int DrvTrunkSetup(int ch, int value) override;
+    int DrvClose() override;
+    int DrvLineState(int ch) override;
+    int DrvReleaseCount(int ch) override;
+    int DrvSignalCount(int ch) override;
+    int DrvOffHook(int ch) override;
+    int DrvOnHook(int ch) override;
+    int DrvGetDtmf(int ch, char* buffer, int a, int b) override;
+    int DrvClearDtmf(int ch) override;
+    int DrvGetCallerId(int ch, char* buffer, int size) override;
+    int DrvPlayFile(int ch, const char* path, int a, int b, int c) override;
+    int DrvClearPlayQueue(int ch) override;
+    int DrvQueuePlayFile(int ch, const char* path, int a, int b) override;
+    int DrvPlayQueue(int ch) override;
+    int DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c,
+                      int d) override;
+    int DrvStopPlay(int ch) override;
+    int DrvStopRecord(int ch) override;
+    int DrvStopTone(int ch) override;
+    int DrvIsPlaying(int ch) override;
+    int DrvIsRecording(int ch) override;
+    int DrvIsOffHook(int ch) override;
+    int DrvIsRinging(int ch) override;
+    int DrvPlayTime(int ch) override;
+    int DrvPlayBytes(int ch) override;
+    int DrvRecordTime(int ch) override;
+    int DrvRecordBytes(int ch) override;
+    int DrvLineVoltage(int ch) override;
+    int DrvStartTone(int ch, int a, int b, int c) override;
+    int DrvRingStation(int ch, const char* callerText) override;
+    int DrvStopRing(int ch) override;
+    int DrvRingDone(int ch) override;
+    int DrvConnect(int station, int stationMode, int other, int otherMode) override;
+    int DrvDisconnect(int ch) override;
+    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
+
+private:
+    struct Line;
+    struct AudioCache;
+
+    bool InRange(int ch) const { return ch >= 0 && ch < ChannelCount(); }
+    Line& At(int ch) { return *lines_[static_cast<std::size_t>(ch)]; }
+    const Line& At(int ch) const { return *lines_[static_cast<std::size_t>(ch)]; }
+    bool IsTrunk(int ch) const;
+    bool IsStation(int ch) const;
+    int ReleaseCountOf(const Line& line) const;
+    int LineStateOf(int ch) const;
+    bool IsRinging(int ch) const;
+    int VoltageOf(int ch) const;
+    bool IsPlaying(const Line& line) const;
+    void StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs);
+    void StopPlaying(Line& line);
+    void RunQueue(Line& line, std::int64_t toMs);
+    std::int64_t RecordingAutoEndMs(int ch) const;
+    void WriteRecordedAudio(int ch, std::int64_t toMs);
+    void WriteDueRecordedAudio();
+    void StopRecording(int ch, std::int64_t atMs);
+    void FlushRecordingsNear(int ch);
+    void Part(int ch);
+    void ResetLine(int ch);
+
+    std::vector<std::unique_ptr<Line>> lines_;
+    std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
+    std::vector<std::int16_t> scratch_;       // reused buffer for recorded audio
+    std::string openError_;
+    std::string errorText_;
+    bool open_ = false;
+    std::int64_t nowMs_ = 0;
+};
+
+// Reads the board from the environment: SWITCHBOARD_SIM_CHANNELS (comma-separated type codes,
+// default "2,2,2,2,1,1,1,1") and SWITCHBOARD_SIM_OPEN_ERROR (when set and not empty, DrvOpen
+// fails with that text). A malformed layout falls back to the default and `problem` (if given)
+// receives a message saying why; otherwise it is emptied. The one place that reads these
+// variables.
+std::unique_ptr<SimBoard> MakeSimBoardFromEnvironment(std::string* problem = nullptr);
+
+// Parses a layout like "2,2,1,1": 1 to 256 integers 0..65535, blanks around them allowed.
+// On failure returns false, leaves `types` alone and says why in `problem`.
+bool ParseChannelLayout(const std::string& text, std::vector<int>& types, std::string& problem);
+
+// Whole seconds of a board's virtual time, for CallControl. Starts at kSimEpochSeconds.
+class SimClock : public Clock {
+public:
+    static constexpr std::int64_t kSimEpochSeconds = 1'767'225'600;  // 2026-01-01 00:00 UTC
+    explicit SimClock(const SimBoard& board) : board_(board) {}
+    std::int64_t Now() const override { return kSimEpochSeconds + board_.NowMs() / 1000; }
+
+private:
+    const SimBoard& board_;
+};
+
+}  // namespace switchboard

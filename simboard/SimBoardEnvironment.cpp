@@ -1,0 +1,65 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "callcontrol/ChannelTable.h"
+#include "simboard/SimBoard.h"
+
+namespace switchboard {
+namespace {
+
+constexpr int kLargestTypeCode = 65535;  // the program reads the low 16 bits of a type
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool ParseChannelLayout(const std::string& text, std::vector<int>& types, std::string& problem)
+{
+    std::vector<int> parsed;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = Trimmed(text.substr(start, comma - start));
+        if (item.empty() || item.size() > 5 ||
+            item.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(item) > kLargestTypeCode) {
+            problem = "channel layout \"" + text + "\": \"" + item +
+                      "\" is not a channel type code (0 to 65535)";
+            return false;
+        }
+        parsed.push_back(std::stoi(item));
+        if (parsed.size() > static_cast<std::size_t>(kMaxChannels)) {
+            problem = "channel layout \"" + text + "\": more than " + std::to_string(kMaxChannels) +
+                      " channels";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    types = std::move(parsed);
+    problem.clear();
+    return true;
+}
+
+std::unique_ptr<SimBoard> MakeSimBoardFromEnvironment(std::string* problem)
+{
+    std::vector<int> types = SimBoard::DefaultChannelTypes();
+    std::string why;
+    if (const char* layout = std::getenv("SWITCHBOARD_SIM_CHANNELS")) {
+        if (!ParseChannelLayout(layout, types, why)) {
+            why = "SWITCHBOARD_SIM_CHANNELS: " + why + "; using the default layout 2,2,2,2,1,1,1,1";
+        }
+    }
+    const char* openError = std::getenv("SWITCHBOARD_SIM_OPEN_ERROR");
+    if (problem != nullptr) *problem = why;
+    return std::make_unique<SimBoard>(std::move(types), openError != nullptr ? openError : "");
+}
+
+}  // namespace switchboard

@@ -1,0 +1,380 @@
+#include "simboard/runner/ScenarioRunner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/BoardStartup.h"
+#include "app/StatusRefresh.h"
+#include "simboard/AudioFiles.h"
+#include "simboard/runner/ListPrinter.h"
+#include "simboard/runner/StateNames.h"
+
+namespace switchboard::runner {
+
+namespace {
+
+// The program's paths with backslashes read as separators and a leading ".\" dropped.
+std::string NormalizedPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.rfind("./", 0) == 0) path.erase(0, 2);
+    return path;
+}
+
+std::string FileName(const std::string& normalizedPath)
+{
+    const std::size_t slash = normalizedPath.rfind('/');
+    return slash == std::string::npos ? normalizedPath : normalizedPath.substr(slash + 1);
+}
+
+// A script names a file by its name alone ("select.wav") or by the whole path the program gave.
+bool PathMatches(const std::string& programPath, const std::string& scriptPath)
+{
+    const std::string given = NormalizedPath(programPath);
+    const std::string wanted = NormalizedPath(scriptPath);
+    if (wanted.find('/') != std::string::npos) return given == wanted;
+    return FileName(given) == wanted;
+}
+
+bool IsTrunkChannel(int type) { return type >= TypeTrunk && type <= TypeDigitalLast; }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// What plays, records and rings on a channel, for the messages of quiet checks.
+std::string ActivityText(const SimChannelState& channel)
+{
+    return (channel.playing ? "playing " + Quoted(channel.playingPath) : std::string("nothing playing")) +
+           ", " + (channel.recording ? "recording " + Quoted(channel.recordingPath) : std::string("not recording")) +
+           ", " + (channel.ringing ? "ringing" : "not ringing");
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options,
+                               std::ostream& out, std::ostream& err)
+    : board_(std::move(board)),
+      options_(std::move(options)),
+      out_(out),
+      err_(err),
+      table_(std::make_unique<ChannelTable>())
+{
+    if (options_.trace) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+int ScenarioRunner::Run(const std::vector<ScriptCommand>& commands)
+{
+    for (const ScriptCommand& command : commands) {
+        switch (Execute(command)) {
+        case Outcome::Next: break;
+        case Outcome::Failed: return kExpectFailed;
+        case Outcome::CannotRun: return kCannotRun;
+        }
+    }
+    return kScenarioPassed;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Execute(const ScriptCommand& command)
+{
+    switch (command.kind) {
+    case CommandKind::Board: ReplaceBoard(command); break;
+    case CommandKind::OpenError: SetOpenError(command); break;
+    case CommandKind::Start: PressStart(command); break;
+    case CommandKind::Wait: AdvanceTo(board_->NowMs() + command.durationMs); break;
+    case CommandKind::Call: return Call(command);
+    case CommandKind::Keys: Keys(command); break;
+    case CommandKind::Say: return Say(command);
+    case CommandKind::Lift: Lift(command); break;
+    case CommandKind::Hangup: Hangup(command); break;
+    case CommandKind::Cut: Cut(command); break;
+    case CommandKind::Restore: Restore(command); break;
+    case CommandKind::Close: Close(); break;
+    case CommandKind::Until: return Until(command);
+    case CommandKind::Show: Show(); break;
+    case CommandKind::Expect: return ExpectCell(command);
+    case CommandKind::ExpectState: return ExpectState(command);
+    case CommandKind::ExpectBoard: return ExpectBoard(command);
+    case CommandKind::ExpectFile: return ExpectFile(command);
+    }
+    return Outcome::Next;
+}
+
+// --- Time ---
+
+void ScenarioRunner::AdvanceTo(std::int64_t ms)
+{
+    while (timerRunning_ && nextTickMs_ <= ms) {
+        board_->AdvanceTo(nextTickMs_);
+        Tick();
+        nextTickMs_ += kTickMs;
+    }
+    board_->AdvanceTo(ms);
+}
+
+void ScenarioRunner::Tick()
+{
+    StatusRefresh(*table_, Driver(), list_);
+    control_->CallControlStep();
+}
+
+BoardDriver& ScenarioRunner::Driver()
+{
+    if (tracer_) return *tracer_;
+    return *board_;
+}
+
+// --- The window ---
+
+void ScenarioRunner::ReplaceBoard(const ScriptCommand& command)
+{
+    auto replacement = std::make_unique<SimBoard>(command.boardTypes);
+    // The new board keeps the time and a pending open error of the one it replaces; the old
+    // board is thrown away, so asking it to open is harmless.
+    if (board_->DrvOpen("", "") != 0) {
+        char text[128] = {};
+        board_->DrvGetErrorText(text, sizeof text);
+        replacement->SetOpenError(text);
+    }
+    replacement->AdvanceTo(board_->NowMs());
+    board_ = std::move(replacement);
+    if (tracer_) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+}
+
+void ScenarioRunner::SetOpenError(const ScriptCommand& command)
+{
+    board_->SetOpenError(command.text);
+    openErrorFromScript_ = true;
+}
+
+void ScenarioRunner::PressStart(const ScriptCommand& command)
+{
+    if (timerRunning_) {
+        Note(command, "the Start button is disabled while the board runs");
+        return;
+    }
+    driverStarted_ = true;
+    std::error_code ignored;   // the window does not look at this result either
+    std::filesystem::current_path(options_.folder, ignored);
+
+    const StartResult result = StartBoard(*table_, Driver(), list_);
+    if (!result.opened) {
+        out_ << "message box (switchboard): " << result.errorText << "  [OK]\n";
+        if (openErrorFromScript_) {   // open-error fails the next open only
+            board_->SetOpenError("");
+            openErrorFromScript_ = false;
+        }
+        return;
+    }
+    clock_ = std::make_unique<SimClock>(*board_);
+    control_ = std::make_unique<CallControl>(*table_, Driver(), *clock_, options_.callingNumber);
+    timerRunning_ = true;
+    nextTickMs_ = board_->NowMs() + kTickMs;
+}
+
+void ScenarioRunner::Close()
+{
+    if (driverStarted_) Driver().DrvClose();
+    timerRunning_ = false;
+    list_.DeleteAllRows();
+}
+
+void ScenarioRunner::Show()
+{
+    out_ << "--- " << SecondsText(board_->NowMs()) << " s ---\n";
+    PrintChannelList(list_, out_);
+}
+
+// --- The outside world ---
+
+ScenarioRunner::Outcome ScenarioRunner::Call(const ScriptCommand& command)
+{
+    std::optional<std::string> callerId;
+    if (!command.noCallerId) callerId = command.text;
+    if (!board_->IncomingCall(command.channel, callerId))
+        Note(command, "only an idle trunk can be called");
+    return Outcome::Next;
+}
+
+void ScenarioRunner::Keys(const ScriptCommand& command)
+{
+    bool allTaken = true;
+    if (command.durationMs == 0) {
+        allTaken = board_->PressKeys(command.channel, command.text);
+    } else {
+        for (std::size_t i = 0; i < command.text.size(); ++i) {
+            if (i > 0) AdvanceTo(board_->NowMs() + command.durationMs);
+            allTaken = board_->PressKeys(command.channel, command.text.substr(i, 1)) && allTaken;
+        }
+    }
+    if (!allTaken) Note(command, "keys need a lifted handset, or a party on the trunk's line");
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptCommand& command)
+{
+    if (!board_->Say(command.channel, command.text))
+        return CannotRun(command, "cannot read the audio file " + Quoted(command.text));
+    return Outcome::Next;
+}
+
+void ScenarioRunner::Lift(const ScriptCommand& command)
+{
+    if (IsTrunkChannel(board_->Channel(command.channel).type)) {
+        if (!board_->AnswerDialOut(command.channel)) Note(command, "no dialled party rings on this trunk");
+    } else if (!board_->LiftHandset(command.channel)) {
+        Note(command, "the handset is already up, or the channel is no extension");
+    }
+}
+
+void ScenarioRunner::Hangup(const ScriptCommand& command)
+{
+    if (IsTrunkChannel(board_->Channel(command.channel).type)) {
+        if (!board_->FarEndHangup(command.channel)) Note(command, "no outside party on this trunk");
+    } else if (!board_->PutDownHandset(command.channel)) {
+        Note(command, "the handset is already down, or the channel is no extension");
+    }
+}
+
+void ScenarioRunner::Cut(const ScriptCommand& command)
+{
+    if (!board_->CutLine(command.channel)) Note(command, "the line is already cut");
+}
+
+void ScenarioRunner::Restore(const ScriptCommand& command)
+{
+    if (!board_->RestoreLine(command.channel)) Note(command, "the line is not cut");
+}
+
+// --- Checks ---
+
+std::string ScenarioRunner::StateOf(int ch) const
+{
+    if (ch >= table_->channelCount) return "no record (the board was not started, or has no channel " + std::to_string(ch) + ")";
+    return std::string(StateName(table_->records[static_cast<std::size_t>(ch)].state));
+}
+
+bool ScenarioRunner::IsQuiet(int ch) const
+{
+    const SimChannelState channel = board_->Channel(ch);
+    return !channel.playing && !channel.recording && !channel.ringing;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Until(const ScriptCommand& command)
+{
+    const std::string wanted = command.untilQuiet ? "quiet" : std::string(StateName(command.state));
+    auto holds = [&] {
+        if (command.untilQuiet) return IsQuiet(command.channel);
+        return command.channel < table_->channelCount &&
+               table_->records[static_cast<std::size_t>(command.channel)].state == command.state;
+    };
+    const std::int64_t deadline = board_->NowMs() + command.durationMs;
+    while (!holds()) {
+        if (board_->NowMs() >= deadline) {
+            const std::string found = command.untilQuiet ? ActivityText(board_->Channel(command.channel))
+                                                         : StateOf(command.channel);
+            return Fail(command, wanted + " within " + SecondsText(command.durationMs) + " s",
+                        found + " at " + SecondsText(board_->NowMs()) + " s");
+        }
+        const std::int64_t step = timerRunning_ ? nextTickMs_ : board_->NowMs() + kTickMs;
+        AdvanceTo(std::min(step, deadline));
+    }
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::ExpectCell(const ScriptCommand& command)
+{
+    const auto& rows = list_.Rows();
+    if (command.channel >= static_cast<int>(rows.size()))
+        return Fail(command, Quoted(command.text), "no row " + std::to_string(command.channel) +
+                                                       " (the list has " + std::to_string(rows.size()) + " rows)");
+    const std::string& cell = rows[static_cast<std::size_t>(command.channel)][static_cast<std::size_t>(command.column)];
+    if (cell != command.text) return Fail(command, Quoted(command.text), Quoted(cell));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::ExpectState(const ScriptCommand& command)
+{
+    const std::string wanted(StateName(command.state));
+    const std::string found = StateOf(command.channel);
+    if (found != wanted) return Fail(command, wanted, found);
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command)
+{
+    const SimChannelState channel = board_->Channel(command.channel);
+    auto check = [&](bool held, const std::string& expected, const std::string& found) {
+        return held ? Outcome::Next : Fail(command, expected, found);
+    };
+    const std::string playing = channel.playing ? "playing " + Quoted(channel.playingPath) : "nothing playing";
+    const std::string recording = channel.recording ? "recording " + Quoted(channel.recordingPath) : "not recording";
+    switch (command.check) {
+    case BoardCheck::Playing:
+        return check(channel.playing && PathMatches(channel.playingPath, command.text),
+                     "playing " + Quoted(command.text), playing);
+    case BoardCheck::Recording:
+        return check(channel.recording && PathMatches(channel.recordingPath, command.text),
+                     "recording " + Quoted(command.text), recording);
+    case BoardCheck::Tone:
+        return check(channel.tone, "the signal tone", "no tone");
+    case BoardCheck::Ringing:
+        return check(channel.ringing, "ringing", "not ringing");
+    case BoardCheck::Connected:
+        return check(channel.connectedTo == command.otherChannel,
+                     "connected to channel " + std::to_string(command.otherChannel),
+                     channel.connectedTo < 0 ? "not connected" : "connected to channel " + std::to_string(channel.connectedTo));
+    case BoardCheck::OffHook:
+        return check(channel.offHook, "off hook", "on hook");
+    case BoardCheck::OnHook:
+        return check(!channel.offHook, "on hook", "off hook");
+    case BoardCheck::Dialled:
+        return check(channel.dialledDigits == command.text || channel.dialledRaw == command.text,
+                     "dialled " + Quoted(command.text),
+                     channel.dialledRaw.empty() ? "nothing dialled" : "dialled " + Quoted(channel.dialledRaw));
+    case BoardCheck::Quiet:
+        return check(IsQuiet(command.channel), "quiet", ActivityText(channel));
+    }
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(options_.folder) / NormalizedPath(command.text);
+    const std::string expected = "an audio file at " + Quoted(command.text);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return Fail(command, expected, "no such file");
+    if (sim::ReadAudioInfo(path.string()).lengthMs <= 0)
+        return Fail(command, expected, "a file without audio (" +
+                                           std::to_string(std::filesystem::file_size(path, error)) + " bytes)");
+    return Outcome::Next;
+}
+
+// --- Messages ---
+
+void ScenarioRunner::Note(const ScriptCommand& command, const std::string& what)
+{
+    out_ << "note: " << options_.scriptName << ':' << command.line << ": " << command.source
+         << ": no effect (" << what << ")\n";
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Fail(const ScriptCommand& command, const std::string& expected,
+                                             const std::string& found)
+{
+    out_.flush();
+    err_ << options_.scriptName << ':' << command.line << ": " << command.source << '\n'
+         << "  expected: " << expected << '\n'
+         << "  found:    " << found << '\n';
+    return Outcome::Failed;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::CannotRun(const ScriptCommand& command, const std::string& why)
+{
+    out_.flush();
+    err_ << options_.scriptName << ':' << command.line << ": " << why << '\n';
+    return Outcome::CannotRun;
+}
+
+}  // namespace switchboard::runner

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "callcontrol/CallControl.h"
+#include "callcontrol/ChannelTable.h"
+#include "simboard/SimBoard.h"
+#include "simboard/runner/ScenarioScript.h"
+#include "simboard/runner/TextListView.h"
+#include "simboard/runner/TracingDriver.h"
+
+namespace switchboard::runner {
+
+// Exit statuses of a run.
+inline constexpr int kScenarioPassed = 0;
+inline constexpr int kExpectFailed = 1;    // an expect (or an until) did not hold
+inline constexpr int kCannotRun = 2;       // the script cannot run
+
+inline constexpr std::int64_t kTickMs = 100;   // the window's poll timer
+
+struct RunnerOptions {
+    std::string scriptName;        // names the script in messages
+    std::string folder;            // the program folder, absolute
+    bool trace = false;            // print every driver call
+    std::string callingNumber;     // handed to the driver on every dial-out
+};
+
+// Plays a checked script against the real start-up, status refresh and call control on a
+// simulated board in virtual time, the way the window would run them: Start opens the board,
+// then a tick every 100 ms runs the refresh and then call control.
+class ScenarioRunner {
+public:
+    ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options, std::ostream& out,
+                   std::ostream& err);
+    ~ScenarioRunner();
+
+    // Runs the commands in order; stops at the first failed expect. Returns the exit status.
+    int Run(const std::vector<ScriptCommand>& commands);
+
+    const SimBoard& Board() const { return *board_; }
+    const ChannelTable& Table() const { return *table_; }
+    const TextListView& List() const { return list_; }
+
+private:
+    enum class Outcome { Next, Failed, CannotRun };
+
+    Outcome Execute(const ScriptCommand& command);
+
+    // The commands, one each.
+    void ReplaceBoard(const ScriptCommand& command);
+    void SetOpenError(const ScriptCommand& command);
+    void PressStart(const ScriptCommand& command);
+    void Close();
+    Outcome Call(const ScriptCommand& command);
+    void Keys(const ScriptCommand& command);
+    Outcome Say(const ScriptCommand& command);
+    void Lift(const ScriptCommand& command);
+    void Hangup(const ScriptCommand& command);
+    void Cut(const ScriptCommand& command);
+    void Restore(const ScriptCommand& command);
+    Outcome Until(const ScriptCommand& command);
+    void Show();
+    Outcome ExpectCell(const ScriptCommand& command);
+    Outcome ExpectState(const ScriptCommand& command);
+    Outcome ExpectBoard(const ScriptCommand& command);
+    Outcome ExpectFile(const ScriptCommand& command);
+
+    // Time: moves the board on, running every tick that falls due on the way.
+    void AdvanceTo(std::int64_t ms);
+    void Tick();
+    BoardDriver& Driver();
+
+    std::string StateOf(int ch) const;
+    bool IsQuiet(int ch) const;
+    void Note(const ScriptCommand& command, const std::string& what);
+    Outcome Fail(const ScriptCommand& command, const std::string& expected, const std::string& found);
+    Outcome CannotRun(const ScriptCommand& command, const std::string& why);
+
+    std::unique_ptr<SimBoard> board_;
+    std::unique_ptr<TracingDriver> tracer_;
+    RunnerOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+
+    std::unique_ptr<ChannelTable> table_;
+    TextListView list_;
+    std::unique_ptr<SimClock> clock_;
+    std::unique_ptr<CallControl> control_;
+
+    bool driverStarted_ = false;     // Start was pressed (the window closes the driver then)
+    bool timerRunning_ = false;      // the board opened: ticks run
+    bool openErrorFromScript_ = false;
+    std::int64_t nextTickMs_ = 0;
+};
+
+}  // namespace switchboard::runner

@@ -1,0 +1,97 @@
+// switchboard-sim [--trace] [--folder DIR] SCRIPT
+//
+// Plays a scenario script against the real start-up, status refresh and call control on the
+// simulated board, in virtual time and without a window. Exit status: 0 when every expect held,
+// 1 at the first that did not, 2 when the script (or the command line) cannot run.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/CallingNumber.h"
+#include "simboard/SimBoard.h"
+#include "simboard/runner/ScenarioRunner.h"
+#include "simboard/runner/ScenarioScript.h"
+
+namespace {
+
+using namespace switchboard;
+
+constexpr const char* kUsage = "usage: switchboard-sim [--trace] [--folder DIR] SCRIPT";
+
+int Refuse(const std::string& message)
+{
+    std::cerr << "switchboard-sim: " << message << '\n' << kUsage << '\n';
+    return runner::kCannotRun;
+}
+
+// The folder that holds this program, as the window finds its own.
+std::filesystem::path OwnFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+
+    runner::RunnerOptions options;
+    std::string folder;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--trace") {
+            options.trace = true;
+        } else if (argument == "--folder") {
+            if (i + 1 == argc) return Refuse("--folder needs a folder");
+            folder = argv[++i];
+        } else if (argument.rfind("--", 0) == 0 || !scriptPath.empty()) {
+            return Refuse("unexpected argument \"" + argument + "\"");
+        } else {
+            scriptPath = argument;
+        }
+    }
+    if (scriptPath.empty()) return Refuse("no script given");
+
+    std::ifstream scriptFile(scriptPath, std::ios::binary);
+    if (!scriptFile) return Refuse("cannot read the script " + scriptPath);
+    std::ostringstream scriptText;
+    scriptText << scriptFile.rdbuf();
+
+    std::error_code error;
+    const std::filesystem::path programFolder =
+        folder.empty() ? OwnFolder() : std::filesystem::absolute(folder, error);
+    if (error || !std::filesystem::is_directory(programFolder, error))
+        return Refuse("the folder " + folder + " does not exist");
+
+    std::string layoutProblem;
+    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&layoutProblem);
+    if (!layoutProblem.empty()) std::cerr << "switchboard-sim: " << layoutProblem << '\n';
+
+    const runner::ParsedScript script = runner::ParseScript(scriptText.str(), board->ChannelCount());
+    if (script.error) {
+        std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message << '\n';
+        return runner::kCannotRun;
+    }
+
+    // The program folder is the current directory for the whole run, so the voices a script
+    // gives (`say`) resolve against it before Start as after.
+    std::filesystem::current_path(programFolder, error);
+    if (error) return Refuse("cannot enter the folder " + programFolder.string());
+
+    options.scriptName = scriptPath;
+    options.folder = programFolder.string();
+    options.callingNumber = CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER"));
+    runner::ScenarioRunner scenario(std::move(board), options, std::cout, std::cerr);
+    const int status = scenario.Run(script.commands);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simboard/SimBoard.h"
+#include "simboard/runner/ScenarioRunner.h"
+#include "simboard/runner/ScenarioScript.h"
+
+namespace switchboard::runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a WAV file of `seconds` of a quiet tone: 8 kHz, mono, 16 bits.
+void WriteWav(const fs::path& path, int seconds)
+{
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(seconds) * 8000u * 2u;
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    put32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);        // PCM
+    put16(1);        // mono
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(dataBytes);
+    for (std::uint32_t i = 0; i < dataBytes / 2; ++i) put16(static_cast<std::uint16_t>((i % 16) * 64));
+}
+
+// A program folder of its own, two levels below a demowav folder with a welcome prompt, as
+// the real layout is; the test runs in it.
+class ScenarioRunnerTest : public ::testing::Test {
+protected:
+    fs::path root;
+    fs::path folder;
+    fs::path previousDirectory;
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("switchboard-runner-test-" + std::string(info->name()));
+        fs::remove_all(root);
+        folder = root / "build" / "bin";
+        fs::create_directories(folder);
+        fs::create_directories(root / "demowav");
+        WriteWav(root / "demowav" / "welcome.wav", 3);
+        WriteWav(folder / "voice.wav", 2);
+        previousDirectory = fs::current_path();
+        fs::current_path(folder);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previousDirectory);
+        fs::remove_all(root);
+    }
+
+    struct Result {
+        int status = -1;
+        std::string out, err;
+        std::int64_t endMs = 0;
+    };
+
+    Result Run(const std::string& script, bool trace = false)
+    {
+        Result result;
+        const ParsedScript parsed = ParseScript(script, 8);
+        if (parsed.error) {
+            result.err = parsed.error->message;
+            result.status = kCannotRun;
+            return result;
+        }
+        std::ostringstream out, err;
+        RunnerOptions options{"test.scn", folder.string(), trace, "02012345678"};
+        ScenarioRunner runner(std::make_unique<SimBoard>(SimBoard::DefaultChannelTypes()), options, out, err);
+        result.status = runner.Run(parsed.commands);
+        result.out = out.str();
+        result.err = err.str();
+        result.endMs = runner.Board().NowMs();
+        return result;
+    }
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
+{
+    // Start pressed at 0.250: the first tick is at 0.350, none before.
+    const Result result = Run("wait 0.25\nstart\nwait 0.3\n", true);
+    ASSERT_EQ(result.status, kScenarioPassed) << result.err;
+    EXPECT_FALSE(Contains(result.out, "0.250 DrvLineVoltage(0)"));
+    EXPECT_TRUE(Contains(result.out, "0.350 DrvLineVoltage(0)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.450 DrvLineState(0)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.550 DrvLineState(7)\n"));
+    EXPECT_FALSE(Contains(result.out, "0.650"));
+}
+
+TEST_F(ScenarioRunnerTest, ACommandActsAfterTheTickOfItsInstant)
+{
+    // At 0.1 the first tick writes the state column; the expect at that instant sees it.
+    EXPECT_EQ(Run("start\nwait 0.1\nexpect 0 3 空闲\n").status, kScenarioPassed);
+    EXPECT_EQ(Run("start\nwait 0.09\nexpect 0 3 \"\"\n").status, kScenarioPassed);
+}
+
+TEST_F(ScenarioRunnerTest, KeysAreSpacedByTheGapWithNothingAfterTheLast)
+{
+    const std::string lifted = "start\nlift 4\nwait 0.2\n";
+    EXPECT_EQ(Run(lifted + "keys 4 2000\n").endMs, 200 + 1500);
+    EXPECT_EQ(Run(lifted + "keys 4 2000 0.25\n").endMs, 200 + 750);
+    EXPECT_EQ(Run(lifted + "keys 4 2000 0\n").endMs, 200);
+    // Four keys 0.5 s apart reach the extension one by one; 2000 rings channel 4 itself: busy.
+    EXPECT_EQ(Run(lifted + "keys 4 2000\nwait 0.2\nexpect 4 4 2000\nexpect-state 4 AwaitHangup\n").status,
+              kScenarioPassed);
+}
+
+TEST_F(ScenarioRunnerTest, UntilReturnsAtOnceWhenTheConditionHolds)
+{
+    const Result held = Run("start\nwait 0.1\nuntil 0 TrunkIdle\n");
+    EXPECT_EQ(held.status, kScenarioPassed);
+    EXPECT_EQ(held.endMs, 100);
+
+    const Result reached = Run("start\nwait 0.1\ncall 0 1\nuntil 0 PlayPrompt 1\n");
+    EXPECT_EQ(reached.status, kScenarioPassed) << reached.err;
+    EXPECT_EQ(reached.endMs, 300);   // answered at 0.2, the welcome started at 0.3
+}
+
+TEST_F(ScenarioRunnerTest, UntilThatTimesOutFailsLikeAnExpect)
+{
+    const Result result = Run("start\nwait 0.1\n\nuntil 4 StationTalk 2\nexpect 0 3 never\n");
+    EXPECT_EQ(result.status, kExpectFailed);
+    EXPECT_EQ(result.endMs, 2100);
+    EXPECT_TRUE(Contains(result.err, "test.scn:4: until 4 StationTalk 2\n")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "expected: StationTalk within 2.000 s")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "found:    StationIdle at 2.100 s")) << result.err;
+}
+
+TEST_F(ScenarioRunnerTest, AFailedExpectStopsTheRunAndSaysWhatItFound)
+{
+    const Result result = Run("start\nwait 0.1\nexpect 4 2 2001\nwait 5\n");
+    EXPECT_EQ(result.status, kExpectFailed);
+    EXPECT_EQ(result.endMs, 100);
+    EXPECT_EQ(result.err, "test.scn:3: expect 4 2 2001\n  expected: \"2001\"\n  found:    \"2000\"\n");
+    EXPECT_EQ(Run("expect 0 0 0\n").status, kExpectFailed);   // no rows before Start
+    EXPECT_EQ(Run("expect-state 0 TrunkIdle\n").status, kExpectFailed);
+}
+
+TEST_F(ScenarioRunnerTest, PlayingMatchesByFileNameOrByTheWholePath)
+{
+    const std::string answered = "start\nwait 0.1\ncall 0 1\nwait 0.2\n";
+    for (const char* file : {"welcome.wav", "..\\..\\demowav\\welcome.wav", "../../demowav/welcome.wav"})
+        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kScenarioPassed) << file;
+    for (const char* file : {"select.wav", "demowav/welcome.wav", "elcome.wav"})
+        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kExpectFailed) << file;
+}
+
+TEST_F(ScenarioRunnerTest, RecordingsAreCheckedInTheProgramFolder)
+{
+    const std::string script = "start\nwait 0.1\nlift 4\nwait 0.2\nexpect-board 4 recording .\\UserCh2000.wav\n"
+                               "say 4 voice.wav\nwait 1\nhangup 4\nwait 0.2\nexpect-file UserCh2000.wav\n";
+    EXPECT_EQ(Run(script).status, kScenarioPassed);
+    EXPECT_TRUE(fs::is_regular_file(folder / "UserCh2000.wav"));
+    const Result missing = Run("start\nexpect-file test.voc\n");
+    EXPECT_EQ(missing.status, kExpectFailed);
+    EXPECT_TRUE(Contains(missing.err, "found:    no such file"));
+}
+
+TEST_F(ScenarioRunnerTest, ASayOfAFileThatCannotBeReadCannotRun)
+{
+    const Result result = Run("start\n\nsay 0 nowhere.wav\n");
+    EXPECT_EQ(result.status, kCannotRun);
+    EXPECT_EQ(result.err, "test.scn:3: cannot read the audio file \"nowhere.wav\"\n");
+}
+
+TEST_F(ScenarioRunnerTest, AnActionWithoutEffectIsNotedAndTheRunGoesOn)
+{
+    const Result result = Run("start\nwait 0.1\nhangup 0\nkeys 4 1\nexpect 0 3 空闲\n");
+    EXPECT_EQ(result.status, kScenarioPassed);
+    EXPECT_TRUE(Contains(result.out, "note: test.scn:3: hangup 0: no effect")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "note: test.scn:4: keys 4 1: no effect")) << result.out;
+}
+
+TEST_F(ScenarioRunnerTest, AnOpenErrorFailsTheNextOpenOnly)
+{
+    const Result result = Run("open-error 没有板卡\nstart\nwait 1\nclose\n", true);
+    EXPECT_EQ(result.status, kScenarioPassed);
+    EXPECT_TRUE(Contains(result.out, "message box (switchboard): 没有板卡  [OK]\n"));
+    EXPECT_FALSE(Contains(result.out, "DrvLineState"));   // no timer after a failed open
+    EXPECT_TRUE(Contains(result.out, "1.000 DrvClose()\n"));   // Start was pressed
+
+    const Result again = Run("open-error 没有板卡\nstart\nstart\nwait 0.1\nexpect 0 3 空闲\n");
+    EXPECT_EQ(again.status, kScenarioPassed) << again.err;
+}
+
+TEST_F(ScenarioRunnerTest, CloseClosesTheDriverOnlyOnceStartWasPressed)
+{
+    EXPECT_FALSE(Contains(Run("wait 1\nclose\n", true).out, "DrvClose"));
+    const Result started = Run("start\nwait 0.2\nclose\nwait 1\nshow\n", true);
+    EXPECT_TRUE(Contains(started.out, "0.200 DrvClose()\n"));
+    EXPECT_FALSE(Contains(started.out, "0.300"));   // no ticks after the window closed
+}
+
+TEST_F(ScenarioRunnerTest, TraceShowsEveryCallWithItsArguments)
+{
+    const Result result = Run("start\nwait 0.1\ncall 0 13800138000\nwait 0.2\n", true);
+    EXPECT_TRUE(Contains(result.out, "0.000 DrvOpen(\"\",\"\")\n0.000 DrvGetChannelCount(count)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.000 DrvStationSetup(4,18)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.200 DrvGetCallerId(0,buffer,32)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.300 DrvPlayFile(0,\"..\\..\\demowav\\welcome.wav\",-1,0,0)\n"));
+}
+
+TEST_F(ScenarioRunnerTest, BoardLaysOutTheChannelsBeforeStart)
+{
+    const Result result = Run("wait 0.5\nboard 1,2\nstart\nwait 0.1\nexpect 0 2 2000\nexpect 1 1 模拟外线\n");
+    EXPECT_EQ(result.status, kScenarioPassed) << result.err;
+    EXPECT_EQ(result.endMs, 600);   // the new board keeps the time
+}
+
+}  // namespace
+}  // namespace switchboard::runner
