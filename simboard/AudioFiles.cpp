@@ -166,7 +166,13 @@ bool RecordingFile::Finish()
     const bool closed = sf_close(static_cast<SNDFILE*>(file_)) == 0;
     file_ = nullptr;
     std::error_code error;
-    if (closed) std::filesystem::rename(tempPath_, targetPath_, error);
+    if (closed) {
+        // Replacing a file by renaming over it makes ext4 write the new data out at once, which
+        // stalls a busy board; removing the old file first keeps the rename cheap. A reader sees
+        // the old file, then no file, then the whole new one: never a half-written one.
+        std::filesystem::remove(targetPath_, error);
+        std::filesystem::rename(tempPath_, targetPath_, error);
+    }
     if (!closed || error) {
         std::filesystem::remove(tempPath_, error);
         return false;
