@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "app/ChannelListCtrl.h"
+#include "app/SystemClock.h"
+#include "boarddriver/BoardDriver.h"
+#include "callcontrol/CallControl.h"
+#include "callcontrol/ChannelTable.h"
+
+namespace switchboard {
+
+// The main window: a Start button that opens the board, the channel list, and the poll timer
+// whose ticks refresh the list and run call control. It owns the channel table; the board is
+// the caller's and must outlive the dialog.
+class SwitchboardDialog : public wxDialog {
+public:
+    static constexpr int kStartButtonId = 1002;
+    static constexpr int kChannelListId = 1001;
+    static constexpr int kPollTimerId = 1;
+    static constexpr int kPollPeriodMs = 100;
+
+    // `beforeTick`, when given, runs at the start of every tick, before the refresh (the
+    // simulated board catches up with the clock there).
+    SwitchboardDialog(wxWindow* parent, BoardDriver& driver,
+                      std::function<void()> beforeTick = {});
+
+    // Shows the text of a failed open (text, caption). A warning box by default; tests put a
+    // recorder here.
+    std::function<void(const wxString& text, const wxString& caption)> showWarning;
+
+    ChannelListCtrl& ChannelList() { return *channelList; }
+    wxButton& StartButton() { return *startButton; }
+    const ChannelTable& Table() const { return table; }
+    bool PollTimerRunning() const { return pollTimer.IsRunning(); }
+    // One tick of the poll timer, as the timer runs it.
+    void PollTick();
+
+private:
+    void LayOut();
+    void OnStart(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    BoardDriver& driver;
+    std::function<void()> beforeTick;
+    wxButton* startButton = nullptr;
+    ChannelListCtrl* channelList = nullptr;
+    int driverStarted = 0;
+    wxString programFolder;
+    ChannelTable table;
+    SystemClock clock;
+    CallControl callControl;
+    wxTimer pollTimer;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace switchboard

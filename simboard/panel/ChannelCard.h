@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "simboard/SimBoard.h"
+
+namespace switchboard {
+
+// One channel of the simulated board on the phone panel. A trunk card lets a person ring the
+// trunk with a caller ID, press keys as the caller, hang up, answer a dial-out and cut the line;
+// an extension card lifts and puts down the handset, presses keys and cuts the line. Both show
+// what the board does on the channel.
+class ChannelCard : public wxPanel {
+public:
+    // `beforeAction` runs before every action on the board (it brings the board's time up to
+    // the clock); it may be empty.
+    ChannelCard(wxWindow* parent, SimBoard& board, int ch, std::function<void()> beforeAction);
+
+    // Reads the channel from the board and brings the texts and buttons up to date.
+    void ShowState();
+
+private:
+    bool IsTrunk() const;
+    bool IsExtension() const;
+    wxButton* MakeActionButton(wxWindow* parent, const char* label, std::function<bool()> action);
+    wxSizer* MakeCallRow(wxWindow* parent);
+    wxSizer* MakeKeypad(wxWindow* parent);
+    wxSizer* MakeLineButtons(wxWindow* parent);
+    void Act(const std::function<bool()>& action);
+
+    SimBoard& board;
+    const int ch;
+    const int type;
+    std::function<void()> beforeAction;
+    wxStaticText* statusText = nullptr;
+    wxTextCtrl* callerIdField = nullptr;
+    wxButton* callButton = nullptr;
+    wxButton* hangUpButton = nullptr;
+    wxButton* answerButton = nullptr;
+    wxButton* handsetButton = nullptr;
+    wxButton* cutButton = nullptr;
+    std::vector<wxButton*> keys;
+};
+
+}  // namespace switchboard

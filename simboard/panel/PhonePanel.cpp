@@ -1,0 +1,104 @@
+#include "simboard/panel/PhonePanel.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace switchboard {
+
+namespace {
+// The program's dialog is modal, and under GTK a modal window blocks every window of its window
+// group. The panel must stay usable beside it, so it gets a group of its own.
+void LeaveModalGroup(wxFrame& frame)
+{
+#ifdef __WXGTK__
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(frame.GetHandle()));
+    g_object_unref(group);  // the window holds it now
+#else
+    (void)frame;
+#endif
+}
+
+constexpr int kGap = 8;            // between the dialog and the panel, and between cards
+constexpr int kFrameAllowance = 8;   // window borders, left and right together
+constexpr int kTitleAllowance = 40;  // caption and borders, top and bottom together
+constexpr int kFontPoints = 8;
+const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a window
+}  // namespace
+
+PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction)
+    : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition,
+              wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER |
+                                 wxSYSTEM_MENU | wxTAB_TRAVERSAL),
+      refreshTimer(this)
+{
+    // A size smaller than the dialog's, so two columns of cards fit beside it.
+    SetFont(wxFont(wxFontInfo(kFontPoints)));
+    LeaveModalGroup(*this);
+    cardArea = new wxScrolledWindow(this, wxID_ANY);
+    cardArea->SetScrollRate(0, 20);
+    cardArea->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+    for (int ch = 0; ch < board.ChannelCount(); ++ch)
+        cards.push_back(new ChannelCard(cardArea, board, ch, beforeAction));
+    FitInto(kFirstLayout.x, kFirstLayout.y);
+
+    Bind(wxEVT_TIMER, &PhonePanel::OnRefresh, this);
+    refreshTimer.Start(kRefreshPeriodMs);
+}
+
+void PhonePanel::FitInto(int width, int maxHeight)
+{
+    wxSize card(1, 1);
+    for (const ChannelCard* each : cards) card.IncTo(each->GetBestSize());
+    const int columns = std::max(1, std::min<int>(static_cast<int>(cards.size()),
+                                                  (width - kGap) / (card.x + kGap)));
+
+    cardArea->SetSizer(nullptr);  // frees the cards from an earlier layout
+    auto* grid = new wxFlexGridSizer(columns, kGap, kGap);
+    for (ChannelCard* each : cards) grid->Add(each, 0, wxEXPAND);
+    auto* margin = new wxBoxSizer(wxVERTICAL);
+    margin->Add(grid, 0, wxALL, kGap);
+    cardArea->SetSizer(margin);
+    cardArea->FitInside();
+
+    const wxSize all = margin->GetMinSize();
+    const int scrollBar = all.y > maxHeight ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) : 0;
+    SetClientSize(all.x + scrollBar, std::min(all.y, maxHeight));
+}
+
+void PhonePanel::OnRefresh(wxTimerEvent&)
+{
+    for (ChannelCard* each : cards) each->ShowState();
+}
+
+PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
+                                 std::function<void()> beforeAction)
+{
+    auto* panel = new PhonePanel(&dialog, board, std::move(beforeAction));
+
+    const wxRect screen = wxDisplay(&dialog).GetClientArea();
+    const wxRect beside = dialog.GetRect();
+    const int roomRight = screen.GetRight() - beside.GetRight() - kGap;
+    const int roomLeft = beside.GetLeft() - screen.GetLeft() - kGap;
+    const bool right = roomRight >= roomLeft;
+    // The decorations are known only once the window manager has framed the window.
+    const wxSize frame(kFrameAllowance, kTitleAllowance);
+
+    panel->FitInto(std::max(roomRight, roomLeft) - frame.x, screen.height - frame.y);
+    const wxSize size = panel->GetSize();
+    int x = right ? beside.GetRight() + kGap : beside.GetLeft() - kGap - size.x;
+    x = std::clamp(x, screen.GetLeft(), std::max(screen.GetLeft(), screen.GetRight() - size.x));
+    const int y = std::clamp(beside.GetTop(), screen.GetTop(),
+                             std::max(screen.GetTop(), screen.GetBottom() - size.y - frame.y));
+    panel->Move(x, y);
+    panel->Show();
+    return panel;
+}
+
+}  // namespace switchboard

@@ -1,0 +1,152 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include "simboard/panel/ChannelStatusText.h"
+#include "simboard/panel/PhonePanel.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace switchboard::testing {
+namespace {
+
+struct StatusCase {
+    const char* name;
+    SimChannelState channel;
+    bool trunk;
+    const char* expected;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
+SimChannelState Trunk(OutsideParty party)
+{
+    SimChannelState channel;
+    channel.type = 2;
+    channel.party = party;
+    channel.callerId = "13800138000";
+    channel.dialledDigits = "88886666";
+    channel.dialCallingNumber = "01000000000";
+    return channel;
+}
+
+SimChannelState Busy()
+{
+    SimChannelState channel = Trunk(OutsideParty::Answered);
+    channel.playing = true;
+    channel.playingPath = "..\\..\\demowav\\switchover.wav";
+    channel.queueRemaining = 1;
+    channel.recording = true;
+    channel.recordingPath = ".\\test.voc";
+    channel.connectedTo = 4;
+    return channel;
+}
+
+SimChannelState Extension(bool offHook, bool ringing, bool tone, bool cut)
+{
+    SimChannelState channel;
+    channel.type = 1;
+    channel.offHook = offHook;
+    channel.ringing = ringing;
+    channel.ringText = "13800138000";
+    channel.tone = tone;
+    channel.cut = cut;
+    return channel;
+}
+
+class StatusTextTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusTextTest, SaysWhatTheBoardDoes)
+{
+    const StatusCase& c = GetParam();
+    EXPECT_EQ(c.trunk ? TrunkStatusText(c.channel) : ExtensionStatusText(c.channel), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusTextTest,
+    ::testing::Values(
+        StatusCase{"IdleTrunk", Trunk(OutsideParty::None), true,
+                   "空闲\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"Ringing", Trunk(OutsideParty::RingingIn), true,
+                   "来电振铃：13800138000\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"FarEndGone", Trunk(OutsideParty::HungUp), true,
+                   "对方已挂机（忙音）\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"DialledOut", Trunk(OutsideParty::Dialled), true,
+                   "外拨振铃：88886666\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"InACall", Busy(), true,
+                   "来电已接听：13800138000\n放音：switchover.wav（后续 1 个）\n"
+                   "录音：test.voc\n连接：通道 4"},
+        StatusCase{"HandsetDown", Extension(false, false, false, false), false,
+                   "已挂机\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"ExtensionRinging", Extension(false, true, false, false), false,
+                   "振铃：13800138000\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"SignalTone", Extension(true, false, true, false), false,
+                   "已摘机，信号音\n放音：无\n录音：无\n连接：无"},
+        StatusCase{"CutLine", Extension(true, false, false, true), false,
+                   "线路中断\n放音：无\n录音：无\n连接：无"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
+class PhonePanelTest : public ::testing::Test {
+protected:
+    SimBoard board{{2, 1}};
+    std::unique_ptr<PhonePanel> panel{new PhonePanel(nullptr, board)};
+
+    void Press(int ch, const char* label)
+    {
+        wxButton* button = FindButton(panel->Card(ch), label);
+        ASSERT_NE(button, nullptr) << label;
+        ASSERT_TRUE(button->IsEnabled()) << label;
+        Click(*button);
+    }
+};
+
+TEST_F(PhonePanelTest, ACallerRingsATrunkAndHangsUp)
+{
+    ASSERT_EQ(panel->CardCount(), 2);
+    Press(0, "来电");
+    EXPECT_EQ(board.Channel(0).party, OutsideParty::RingingIn);
+    EXPECT_EQ(board.Channel(0).callerId, "13800138000");
+    EXPECT_FALSE(FindButton(panel->Card(0), "来电")->IsEnabled());
+
+    ASSERT_EQ(board.DrvOffHook(0), 0);  // the program answers
+    panel->Card(0).ShowState();
+    Press(0, "5");
+    EXPECT_EQ(board.Channel(0).dtmfWaiting, 1);
+    Press(0, "对方挂机");
+    EXPECT_EQ(board.Channel(0).party, OutsideParty::HungUp);
+}
+
+TEST_F(PhonePanelTest, AnExtensionUserLiftsTheHandsetDialsAndPutsItDown)
+{
+    EXPECT_FALSE(FindButton(panel->Card(1), "1")->IsEnabled());  // keys need a lifted handset
+    Press(1, "摘机");
+    EXPECT_TRUE(board.Channel(1).offHook);
+    Press(1, "0");
+    EXPECT_EQ(board.Channel(1).dtmfWaiting, 1);
+    Press(1, "挂机");
+    EXPECT_FALSE(board.Channel(1).offHook);
+
+    Press(1, "断线");
+    EXPECT_TRUE(board.Channel(1).cut);
+    Press(1, "恢复线路");
+    EXPECT_FALSE(board.Channel(1).cut);
+}
+
+#ifdef __WXGTK__
+TEST_F(PhonePanelTest, StaysUsableWhileTheProgramsDialogIsModal)
+{
+    // A modal GTK window blocks the windows of its own window group only.
+    wxDialog dialog(nullptr, wxID_ANY, "modal");
+    EXPECT_NE(gtk_window_get_group(GTK_WINDOW(panel->GetHandle())),
+              gtk_window_get_group(GTK_WINDOW(dialog.GetHandle())));
+}
+#endif
+
+}  // namespace
+}  // namespace switchboard::testing
