@@ -67,10 +67,7 @@ void CallControl::LineLost(int ch)
     ChannelRecord& record = Record(ch);
     const bool station = IsStationType(record.type);
     if (record.lineState == kLineIdle) {
-        record.state = station ? CallState::StationIdle : CallState::TrunkIdle;
-        record.peer = -1;
-        record.dtmfText.clear();
-        record.digits.clear();
+        EndCall(ch, station ? CallState::StationIdle : CallState::TrunkIdle);
     }
     if (!station) ReleaseCheck(ch);
 }
@@ -95,9 +92,21 @@ void CallControl::ReleaseCheck(int ch)
     if (driver_.DrvReleaseCount(ch) < kReleasedCount) return;
     if (driver_.DrvIsPlaying(ch) > 0) driver_.DrvStopPlay(ch);
     if (driver_.DrvIsRecording(ch) > 0) driver_.DrvStopRecord(ch);
+    HangUpTrunk(ch);
+}
+
+// Puts a trunk on hook, free for the next call. `callerId` and `since` stay as they are.
+void CallControl::HangUpTrunk(int ch)
+{
     driver_.DrvOnHook(ch);
+    EndCall(ch, CallState::TrunkIdle);
+}
+
+// The end of a call on a channel: idle again, with no other party and no keys.
+void CallControl::EndCall(int ch, CallState idleState)
+{
     ChannelRecord& record = Record(ch);
-    record.state = CallState::TrunkIdle;
+    record.state = idleState;
     record.peer = -1;
     record.dtmfText.clear();
     record.digits.clear();

@@ -26,6 +26,8 @@ private:
     char Key() const { return digitBuffer_[0]; }
     void EchoDigits(int ch);
     void ReleaseCheck(int ch);
+    void HangUpTrunk(int ch);
+    void EndCall(int ch, CallState idleState);
     void TimeoutGoodbye(int ch);
     void QueueTimeoutGoodbye(int ch);      // TimeoutGoodbye without stopping what plays
     void StartExtensionRecording(int ch, int startArgument);
@@ -52,6 +54,7 @@ private:
     // Station states.
     void StationIdle(int ch);
     void StationOffHook(int ch);
+    bool DialingGivenUp(int ch);
     void DialingOut(int ch);
     void StationRinging(int ch);
     void EndRingingUnanswered(int ch);   // the last step of StationRinging

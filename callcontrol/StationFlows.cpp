@@ -49,16 +49,6 @@ int StationNumbered(const ChannelTable& table, const std::string& keyed)
     }
     return -1;
 }
-
-// Hangs up a trunk that an extension held and leaves it free for the next call.
-void HangUpTrunk(BoardDriver& driver, ChannelRecord& trunk, int trunkChannel)
-{
-    driver.DrvOnHook(trunkChannel);
-    trunk.peer = -1;
-    trunk.digits.clear();
-    trunk.dtmfText.clear();
-    trunk.state = CallState::TrunkIdle;
-}
 }  // namespace
 
 void CallControl::StationIdle(int ch)
@@ -76,18 +66,27 @@ void CallControl::StationIdle(int ch)
     }
 }
 
-void CallControl::StationOffHook(int ch)
+// 30 s without a key give the signal tone; a handset put down ends the dialling quietly. Either
+// way the station then waits in AwaitHangup, and this says whether it does.
+bool CallControl::DialingGivenUp(int ch)
 {
     ChannelRecord& station = Record(ch);
     if (TimedOut(ch, kDialingTimeoutSeconds)) {
         StartSignalTone(ch);
         station.state = CallState::AwaitHangup;
-        return;
+        return true;
     }
     if (driver_.DrvIsOffHook(ch) == 0) {
         station.state = CallState::AwaitHangup;
-        return;
+        return true;
     }
+    return false;
+}
+
+void CallControl::StationOffHook(int ch)
+{
+    ChannelRecord& station = Record(ch);
+    if (DialingGivenUp(ch)) return;
     if (ReadDigit(ch) < 1) return;
     EchoDigits(ch);
     driver_.DrvClearDtmf(ch);
@@ -126,7 +125,7 @@ void CallControl::DialingOut(int ch)
         const int trunk = PeerOf(ch);
         // A trunk that has left TrunkTalk may already serve another call: leave it alone.
         if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk)
-            HangUpTrunk(driver_, Record(trunk), trunk);
+            HangUpTrunk(trunk);
         station.peer = -1;
         station.state = CallState::AwaitHangup;
         return;
@@ -148,15 +147,7 @@ void CallControl::DialingOut(int ch)
 void CallControl::DialingExtension(int ch)
 {
     ChannelRecord& caller = Record(ch);
-    if (TimedOut(ch, kDialingTimeoutSeconds)) {
-        StartSignalTone(ch);
-        caller.state = CallState::AwaitHangup;
-        return;
-    }
-    if (driver_.DrvIsOffHook(ch) == 0) {
-        caller.state = CallState::AwaitHangup;
-        return;
-    }
+    if (DialingGivenUp(ch)) return;
     if (ReadDigit(ch) == 0) return;
     caller.since = clock_.Now();
     const std::string key = KeyText(Key());
@@ -282,7 +273,7 @@ void CallControl::StationClearDown(int ch)
 
     ChannelRecord& partnerRecord = Record(partner);
     if (!IsStationType(partnerRecord.type)) {
-        HangUpTrunk(driver_, partnerRecord, partner);
+        HangUpTrunk(partner);
     } else {
         partnerRecord.peer = -1;
         driver_.DrvStopRing(partner);

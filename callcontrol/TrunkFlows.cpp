@@ -218,14 +218,7 @@ void CallControl::PlayGoodbye(int ch)
     const bool keyRead = ReadDigit(ch) != 0;
     const bool playing = driver_.DrvIsPlaying(ch) != 0;
     if (keyRead) EchoDigits(ch);
-    if (!playing) {
-        driver_.DrvOnHook(ch);
-        ChannelRecord& record = Record(ch);
-        record.state = CallState::TrunkIdle;
-        record.peer = -1;
-        record.dtmfText.clear();
-        record.digits.clear();
-    }
+    if (!playing) HangUpTrunk(ch);
     ReleaseCheck(ch);
 }
 
