@@ -95,7 +95,10 @@ wxString ChannelListCtrl::OnGetItemText(long item, long column) const
     if (!IsCell(rows.size(), static_cast<int>(item), static_cast<int>(column))) return {};
     const std::string& cell =
         rows[static_cast<std::size_t>(item)][static_cast<std::size_t>(column)];
-    return wxString::FromUTF8(cell.data(), cell.size());
+    // A byte that is not UTF-8 (a driver's stray key or caller ID) is shown as an octal escape
+    // rather than blanking the whole cell.
+    static const wxMBConvUTF8 lenientUtf8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
+    return wxString(cell.data(), lenientUtf8, cell.size());
 }
 
 }  // namespace switchboard

@@ -46,6 +46,16 @@ TEST_F(ChannelListCtrlTest, CellsAreWhatTheListShows)
     EXPECT_EQ(list->CellText(0, ColumnChannel), "");
 }
 
+TEST_F(ChannelListCtrlTest, BytesThatAreNotUtf8DoNotBlankACell)
+{
+    list->InsertRow(0, "0");
+    list->SetCellText(0, ColumnDtmf, "1\xB0#");
+    const std::string shown = Shown(*list, 0, ColumnDtmf);
+    EXPECT_EQ(shown.front(), '1');
+    EXPECT_EQ(shown.back(), '#');
+    EXPECT_EQ(list->CellText(0, ColumnDtmf), "1\xB0#") << "the cell keeps what was written";
+}
+
 TEST_F(ChannelListCtrlTest, CellsOutsideTheListAreIgnoredAndReadEmpty)
 {
     list->InsertRow(0, "0");
