@@ -68,6 +68,7 @@ ScenarioRunner::~ScenarioRunner() = default;
 int ScenarioRunner::Run(const std::vector<ScriptCommand>& commands)
 {
     for (const ScriptCommand& command : commands) {
+        if (!command.comment.empty()) stepComment_ = command.comment;
         switch (Execute(command)) {
         case Outcome::Next: break;
         case Outcome::Failed: return kExpectFailed;
@@ -183,6 +184,7 @@ void ScenarioRunner::Close()
 
 void ScenarioRunner::Show()
 {
+    out_ << std::exchange(stepComment_, std::string());
     out_ << "--- " << SecondsText(board_->NowMs()) << " s ---\n";
     PrintChannelList(list_, out_);
 }

@@ -93,6 +93,7 @@ private:
 
     bool driverStarted_ = false;     // Start was pressed (the window closes the driver then)
     bool timerRunning_ = false;      // the board opened: ticks run
+    std::string stepComment_;        // the latest command's comment, until `show` prints it
     bool openErrorFromScript_ = false;
     std::int64_t nextTickMs_ = 0;
 };

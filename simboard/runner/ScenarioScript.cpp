@@ -313,17 +313,26 @@ ParsedScript ParseScript(std::string_view scriptText, int boardChannelCount)
     bool closeSeen = false;
     int lineNumber = 0;
     std::size_t lineStart = 0;
+    std::string comment;  // the comment block above the next command
     while (lineStart < scriptText.size()) {
         ++lineNumber;
         std::size_t lineEnd = scriptText.find('\n', lineStart);
         if (lineEnd == std::string_view::npos) lineEnd = scriptText.size();
         const std::string_view line = Trim(scriptText.substr(lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty()) {
+            comment.clear();  // a blank line ends a comment block that belongs to no command
+            continue;
+        }
+        if (line.front() == '#') {
+            comment += std::string(line) + '\n';
+            continue;
+        }
 
         ScriptCommand command;
         command.line = lineNumber;
         command.source = std::string(line);
+        command.comment = std::exchange(comment, std::string());
         Words words(line);
         const std::string_view name = *words.Next();
         const CommandName* known = nullptr;

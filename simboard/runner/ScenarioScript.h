@@ -20,6 +20,8 @@ enum class BoardCheck { Playing, Recording, Tone, Ringing, Connected, OffHook, O
 struct ScriptCommand {
     int line = 0;                  // 1-based line number in the script
     std::string source;            // the line as written, trimmed
+    std::string comment;           // the comment lines right above it, as written: `show`
+                                   // prints the latest ahead of the list, narrating the step
     CommandKind kind = CommandKind::Show;
     int channel = -1;
     std::vector<int> boardTypes;   // board

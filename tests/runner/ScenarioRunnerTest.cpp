@@ -105,6 +105,19 @@ TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
     EXPECT_FALSE(Contains(result.out, "0.650"));
 }
 
+// The comment above a step is printed once, ahead of the next list shown, so a demo narrates
+// itself; a comment block followed by a blank line belongs to no step.
+TEST_F(ScenarioRunnerTest, ShowPrintsTheLatestStepsCommentAheadOfTheList)
+{
+    const Result result = Run("# The demo.\n\n# Start: every channel idle.\n# Two lines.\nstart\n"
+                              "wait 0.1\nshow\nshow\n");
+    ASSERT_EQ(result.status, kScenarioPassed) << result.err;
+    EXPECT_FALSE(Contains(result.out, "The demo."));
+    const std::string narrated = "# Start: every channel idle.\n# Two lines.\n--- 0.100 s ---\n";
+    EXPECT_EQ(result.out.find(narrated), 0u) << result.out;
+    EXPECT_EQ(result.out.find("Two lines.", narrated.size()), std::string::npos);
+}
+
 TEST_F(ScenarioRunnerTest, ACommandActsAfterTheTickOfItsInstant)
 {
     // At 0.1 the first tick writes the state column; the expect at that instant sees it.
