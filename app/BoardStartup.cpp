@@ -12,7 +12,7 @@ constexpr int kChannelSetupValue = 1;
 
 void GiveStartValues(ChannelRecord& record)
 {
-    record.lineState = 0xFFFF;
+    record.lineState = kLineNotRead;
     record.shownVoltage = 0;
     record.since = 0;
     record.digits.clear();

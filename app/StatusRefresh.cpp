@@ -7,7 +7,6 @@
 namespace switchboard {
 
 namespace {
-constexpr std::uint16_t kLineRinging = 3;
 constexpr int kCallerIdSize = 32;
 
 // The integer a cell shows: its leading decimal number (blanks, a sign, digits), 0 when it does

@@ -9,8 +9,6 @@
 namespace switchboard {
 
 namespace {
-constexpr std::uint16_t kLineIdle = 0;
-constexpr std::uint16_t kLineLost = 4;
 constexpr int kReleasedCount = 2;
 }  // namespace
 

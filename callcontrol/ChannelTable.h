@@ -41,8 +41,15 @@ enum CallState : std::uint16_t {
     AwaitHangup = 20,
 };
 
+// Line-state codes, as the driver reports them and the flows act on them.
+inline constexpr std::uint16_t kLineIdle = 0;
+inline constexpr std::uint16_t kLineOffHook = 2;
+inline constexpr std::uint16_t kLineRinging = 3;
+inline constexpr std::uint16_t kLineLost = 4;
+inline constexpr std::uint16_t kLineNotRead = 0xFFFF;   // before a channel's first poll
+
 struct ChannelRecord {
-    std::uint16_t lineState = 0xFFFF;   // 0xFFFF: no line state read yet
+    std::uint16_t lineState = kLineNotRead;
     int shownVoltage = 0;               // an int: a negative voltage compares equal to itself
     std::uint16_t state = 0;
     std::uint16_t type = 0;

@@ -22,8 +22,6 @@ constexpr int kDialOutConnectMode = 7;
 constexpr int kAnswerConnectMode = 10;
 constexpr int kOffHookRecordingStart = 0;
 constexpr int kAnswerRecordingStart = -1;
-constexpr std::uint16_t kLineIdle = 0;
-constexpr std::uint16_t kLineNotRead = 0xFFFF;
 
 // The key as a text of its own: a read that delivered nothing gives an empty text.
 std::string KeyText(char key) { return key == '\0' ? std::string() : std::string(1, key); }

@@ -11,10 +11,6 @@
 namespace switchboard {
 
 namespace {
-constexpr std::uint16_t kLineIdle = 0;
-constexpr std::uint16_t kLineOffHook = 2;
-constexpr std::uint16_t kLineRinging = 3;
-constexpr std::uint16_t kLineNotRead = 0xFFFF;
 
 constexpr std::int64_t kMenuTimeout = 15;
 constexpr std::int64_t kRecordOfferTimeout = 15;
