@@ -13,8 +13,8 @@ namespace switchboard {
 // The board the program drives, and what the window does for it beyond the driver calls.
 struct ChosenBoard {
     std::unique_ptr<BoardDriver> driver;
-    std::function<void()> beforeTick;             // each tick: a simulated board catches up
-                                                  // with the clock; empty for a real board
+    std::function<void()> beforeTick;                 // each tick: a simulated board catches up
+                                                      // with the clock; empty for a real board
     std::function<void(wxDialog& dialog)> showPanel;  // a simulated board's phone panel, beside
                                                       // the dialog; empty for a real board
 };

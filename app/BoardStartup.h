@@ -10,7 +10,7 @@ namespace switchboard {
 
 struct StartResult {
     bool opened = false;
-    std::string errorText;           // the driver's text when the open failed
+    std::string errorText;  // the driver's text when the open failed
 };
 
 // The board half of the Start button: clear the pools, open the board, classify and number the

@@ -10,20 +10,15 @@ namespace {
 struct ColumnLayout {
     const char* heading;  // UTF-8
     wxListColumnFormat alignment;
-    int width;            // pixels
+    int width;  // pixels
 };
 
 constexpr ColumnLayout kColumns[kColumnCount] = {
-    {"通道", wxLIST_FORMAT_RIGHT, 20},
-    {"类型", wxLIST_FORMAT_LEFT, 60},
-    {"分机号", wxLIST_FORMAT_LEFT, 40},
-    {"状态", wxLIST_FORMAT_LEFT, 120},
-    {"Dtmf接收", wxLIST_FORMAT_LEFT, 100},
-    {"电压", wxLIST_FORMAT_LEFT, 38},
-    {"主叫", wxLIST_FORMAT_LEFT, 100},
-    {"录音时间", wxLIST_FORMAT_LEFT, 60},
-    {"录音字节", wxLIST_FORMAT_LEFT, 60},
-    {"放音时间", wxLIST_FORMAT_LEFT, 60},
+    {"通道", wxLIST_FORMAT_RIGHT, 20},     {"类型", wxLIST_FORMAT_LEFT, 60},
+    {"分机号", wxLIST_FORMAT_LEFT, 40},    {"状态", wxLIST_FORMAT_LEFT, 120},
+    {"Dtmf接收", wxLIST_FORMAT_LEFT, 100}, {"电压", wxLIST_FORMAT_LEFT, 38},
+    {"主叫", wxLIST_FORMAT_LEFT, 100},     {"录音时间", wxLIST_FORMAT_LEFT, 60},
+    {"录音字节", wxLIST_FORMAT_LEFT, 60},  {"放音时间", wxLIST_FORMAT_LEFT, 60},
     {"放音字节", wxLIST_FORMAT_LEFT, 60},
 };
 
@@ -52,8 +47,8 @@ ChannelListCtrl::ChannelListCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
 #ifdef __WXMSW__
     // Grid lines, sub-item images, header drag and drop and full-row select, added to whatever
     // the toolkit set.
-    constexpr DWORD kExtras = LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_HEADERDRAGDROP |
-                              LVS_EX_FULLROWSELECT;
+    constexpr DWORD kExtras =
+        LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT;
     ListView_SetExtendedListViewStyleEx(GetHwnd(), kExtras, kExtras);
 #endif
     InsertChannelColumns(*this);

@@ -67,9 +67,9 @@ void SwitchboardDialog::LayOut()
     SetFont(wxFont(wxFontInfo(kFontPoints).FaceName(Utf8("宋体"))));
 
     // Created in tab order: the Start button takes the focus first.
-    startButton = new wxButton(this, kStartButtonId, Utf8("启       动"),
-                               ConvertDialogToPixels(kStartPosition),
-                               ConvertDialogToPixels(kStartSize));
+    startButton =
+        new wxButton(this, kStartButtonId, Utf8("启       动"),
+                     ConvertDialogToPixels(kStartPosition), ConvertDialogToPixels(kStartSize));
     startButton->SetDefault();
     channelList = new ChannelListCtrl(this, kChannelListId, ConvertDialogToPixels(kListPosition),
                                       ConvertDialogToPixels(kListSize));

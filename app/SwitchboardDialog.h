@@ -26,8 +26,7 @@ public:
 
     // `beforeTick`, when given, runs at the start of every tick, before the refresh (the
     // simulated board catches up with the clock there).
-    SwitchboardDialog(wxWindow* parent, BoardDriver& driver,
-                      std::function<void()> beforeTick = {});
+    SwitchboardDialog(wxWindow* parent, BoardDriver& driver, std::function<void()> beforeTick = {});
 
     // Shows the text of a failed open (text, caption). A warning box by default; tests put a
     // recorder here.

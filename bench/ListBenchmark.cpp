@@ -35,7 +35,11 @@ public:
 
     int DrvOpen(const char*, const char*) override { return 0; }
     int DrvGetErrorText(char*, int) override { return 0; }
-    int DrvGetChannelCount(std::int16_t* count) override { *count = kChannels; return 0; }
+    int DrvGetChannelCount(std::int16_t* count) override
+    {
+        *count = kChannels;
+        return 0;
+    }
     int DrvGetChannelType(int ch) override { return ch % 2 == 0 ? TypeTrunk : TypeStation; }
     int DrvStationSetup(int, int) override { return 0; }
     int DrvChannelSetupA(int, int) override { return 0; }

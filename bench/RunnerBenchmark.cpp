@@ -34,7 +34,8 @@ fs::path ProgramFolder()
         fs::create_directories(bin);
         const fs::path prompts = SWITCHBOARD_PROMPTS_DIR;
         fs::create_directory_symlink(prompts, root / "demowav");
-        for (const char* name : {"switchover.wav", "background.wav"}) fs::copy_file(prompts / name, bin / name);
+        for (const char* name : {"switchover.wav", "background.wav"})
+            fs::copy_file(prompts / name, bin / name);
         return bin;
     }();
     return folder;
@@ -59,13 +60,14 @@ std::string BusyHour(int trunks)
             const int extension = trunks + trunk;
             calls += "call " + std::to_string(trunk) + " 13800138000\n";
             nine += "keys " + std::to_string(trunk) + " 9\n";
-            number += "keys " + std::to_string(trunk) + " " + std::to_string(2000 + trunk) + "# 0\n";
+            number +=
+                "keys " + std::to_string(trunk) + " " + std::to_string(2000 + trunk) + "# 0\n";
             lift += "lift " + std::to_string(extension) + "\n";
             hangupTrunk += "hangup " + std::to_string(trunk) + "\n";
             hangupExtension += "hangup " + std::to_string(extension) + "\n";
         }
-        script += calls + "wait 14\n" + nine + "wait 0.5\n" + number + "wait 3\n" + lift + "wait 60\n" +
-                  hangupTrunk + "wait 2\n" + hangupExtension + "wait 10.5\n";
+        script += calls + "wait 14\n" + nine + "wait 0.5\n" + number + "wait 3\n" + lift +
+                  "wait 60\n" + hangupTrunk + "wait 2\n" + hangupExtension + "wait 10.5\n";
         elapsed += 90;
     }
     script += "wait " + std::to_string(kHourSeconds - elapsed) + "\n";
@@ -84,11 +86,13 @@ void PlayHour(benchmark::State& state, int trunks, int extensions, const std::st
     std::ostream discard(nullptr);
     const RunnerOptions options{"benchmark", folder.string(), false, "02012345678"};
     for (auto _ : state) {
-        ScenarioRunner runner(std::make_unique<SimBoard>(Board(trunks, extensions)), options, discard, discard);
-        if (runner.Run(parsed.commands) != kScenarioPassed) state.SkipWithError("the script did not run through");
+        ScenarioRunner runner(std::make_unique<SimBoard>(Board(trunks, extensions)), options,
+                              discard, discard);
+        if (runner.Run(parsed.commands) != kScenarioPassed)
+            state.SkipWithError("the script did not run through");
     }
-    state.counters["virtual_s_per_s"] =
-        benchmark::Counter(static_cast<double>(kHourSeconds), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["virtual_s_per_s"] = benchmark::Counter(
+        static_cast<double>(kHourSeconds), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void IdleHourDefaultBoard(benchmark::State& state) { PlayHour(state, 4, 4, "start\nwait 3600\n"); }

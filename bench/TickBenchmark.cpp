@@ -46,7 +46,11 @@ public:
 
     int DrvOpen(const char*, const char*) override { return Count(0); }
     int DrvGetErrorText(char*, int) override { return Count(0); }
-    int DrvGetChannelCount(std::int16_t* count) override { *count = kChannels; return Count(0); }
+    int DrvGetChannelCount(std::int16_t* count) override
+    {
+        *count = kChannels;
+        return Count(0);
+    }
     int DrvGetChannelType(int ch) override { return Count(type[ch]); }
     int DrvStationSetup(int, int) override { return Count(0); }
     int DrvChannelSetupA(int, int) override { return Count(0); }
@@ -66,7 +70,10 @@ public:
     int DrvClearPlayQueue(int) override { return Count(0); }
     int DrvQueuePlayFile(int, const char*, int, int) override { return Count(0); }
     int DrvPlayQueue(int) override { return Count(0); }
-    int DrvRecordFile(int, const char*, const char*, int, int, int, int) override { return Count(0); }
+    int DrvRecordFile(int, const char*, const char*, int, int, int, int) override
+    {
+        return Count(0);
+    }
     int DrvStopPlay(int) override { return Count(0); }
     int DrvStopRecord(int) override { return Count(0); }
     int DrvStopTone(int) override { return Count(0); }
@@ -132,7 +139,8 @@ struct Board {
     // Trunks on even channels, extensions on odd ones.
     Board()
     {
-        for (int ch = 0; ch < kChannels; ++ch) driver.type[ch] = ch % 2 == 0 ? TypeTrunk : TypeStation;
+        for (int ch = 0; ch < kChannels; ++ch)
+            driver.type[ch] = ch % 2 == 0 ? TypeTrunk : TypeStation;
         StartBoard(table, driver, list);
     }
     void Tick()
@@ -170,9 +178,12 @@ void BM_IdleTick(benchmark::State& state)
     const long writesBefore = board.list.writes;
     for (auto _ : state) board.Tick();
     const double ticks = static_cast<double>(state.iterations());
-    state.counters["driver_calls_per_tick"] = static_cast<double>(board.driver.calls - callsBefore) / ticks;
-    state.counters["cell_writes_per_tick"] = static_cast<double>(board.list.writes - writesBefore) / ticks;
-    state.counters["allocations_per_tick"] = static_cast<double>(allocationsInTicks) / kCountedTicks;
+    state.counters["driver_calls_per_tick"] =
+        static_cast<double>(board.driver.calls - callsBefore) / ticks;
+    state.counters["cell_writes_per_tick"] =
+        static_cast<double>(board.list.writes - writesBefore) / ticks;
+    state.counters["allocations_per_tick"] =
+        static_cast<double>(allocationsInTicks) / kCountedTicks;
 }
 BENCHMARK(BM_IdleTick);
 
@@ -188,8 +199,10 @@ void BM_EveryChannelActiveTick(benchmark::State& state)
         board.Tick();
     }
     const double ticks = static_cast<double>(state.iterations());
-    state.counters["driver_calls_per_tick"] = static_cast<double>(board.driver.calls - callsBefore) / ticks;
-    state.counters["cell_writes_per_tick"] = static_cast<double>(board.list.writes - writesBefore) / ticks;
+    state.counters["driver_calls_per_tick"] =
+        static_cast<double>(board.driver.calls - callsBefore) / ticks;
+    state.counters["cell_writes_per_tick"] =
+        static_cast<double>(board.list.writes - writesBefore) / ticks;
 }
 BENCHMARK(BM_EveryChannelActiveTick);
 

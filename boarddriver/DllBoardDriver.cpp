@@ -13,7 +13,8 @@ using namespace driver_exports;
 
 // Calls a bound entry point, or answers kNotAvailable when it is not bound.
 template <typename Function, typename... Arguments>
-int Call(Function function, Arguments... arguments) {
+int Call(Function function, Arguments... arguments)
+{
     return function != nullptr ? function(arguments...) : DllBoardDriver::kNotAvailable;
 }
 
@@ -21,7 +22,9 @@ int Call(Function function, Arguments... arguments) {
 class GbkArgument {
 public:
     explicit GbkArgument(const char* utf8)
-        : isNull_(utf8 == nullptr), gbk_(utf8 != nullptr ? Utf8ToGbk(utf8) : std::string()) {}
+        : isNull_(utf8 == nullptr), gbk_(utf8 != nullptr ? Utf8ToGbk(utf8) : std::string())
+    {
+    }
     const char* get() const { return isNull_ ? nullptr : gbk_.c_str(); }
 
 private:
@@ -30,15 +33,12 @@ private:
 };
 
 // The text that the library wrote into a scratch buffer, up to its first zero, as UTF-8.
-std::string LibraryTextAsUtf8(const std::string& scratch) {
-    return GbkToUtf8(scratch.c_str());
-}
+std::string LibraryTextAsUtf8(const std::string& scratch) { return GbkToUtf8(scratch.c_str()); }
 
-HMODULE AsModule(void* module) {
-    return static_cast<HMODULE>(module);
-}
+HMODULE AsModule(void* module) { return static_cast<HMODULE>(module); }
 
-std::wstring LibraryPath(const std::wstring& programFolder) {
+std::wstring LibraryPath(const std::wstring& programFolder)
+{
     std::wstring joined = programFolder;
     if (!joined.empty() && joined.back() != L'\\' && joined.back() != L'/') joined += L'\\';
     joined += DllBoardDriver::kLibraryName;
@@ -56,7 +56,8 @@ std::wstring LibraryPath(const std::wstring& programFolder) {
 // or PATH. Windows without the KB2533623 update rejects those flags as an invalid parameter;
 // there, LOAD_WITH_ALTERED_SEARCH_PATH still loads exactly this file and looks up its
 // dependencies starting from its folder.
-HMODULE LoadByFullPath(const std::wstring& path) {
+HMODULE LoadByFullPath(const std::wstring& path)
+{
     HMODULE module = LoadLibraryExW(
         path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
@@ -64,7 +65,8 @@ HMODULE LoadByFullPath(const std::wstring& path) {
     return module;
 }
 
-std::string LoadFailureText(const std::wstring& path, DWORD error) {
+std::string LoadFailureText(const std::wstring& path, DWORD error)
+{
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return "找不到驱动程序库 " + WideToUtf8(path);
     if (error == ERROR_BAD_EXE_FORMAT)
@@ -80,7 +82,8 @@ public:
     explicit ExportBinder(HMODULE module) : module_(module) {}
 
     template <typename Function>
-    void Bind(int number, const char* name, Function& slot) {
+    void Bind(int number, const char* name, Function& slot)
+    {
         FARPROC address = GetProcAddress(module_, MAKEINTRESOURCEA(number));
         if (address == nullptr) {
             if (missingCount_ == 0) firstMissing_ = std::to_string(number) + "（" + name + "）";
@@ -93,7 +96,8 @@ public:
 
     bool AllBound() const { return missingCount_ == 0; }
 
-    std::string MissingText() const {
+    std::string MissingText() const
+    {
         std::string text = "驱动程序库 ONDRELDRV.dll 缺少导出 " + firstMissing_;
         if (missingCount_ > 1) text += "等 " + std::to_string(missingCount_) + " 个";
         return text;
@@ -108,13 +112,14 @@ private:
 }  // namespace
 
 DllBoardDriver::DllBoardDriver(std::wstring programFolder)
-    : programFolder_(std::move(programFolder)) {}
-
-DllBoardDriver::~DllBoardDriver() {
-    Unload();
+    : programFolder_(std::move(programFolder))
+{
 }
 
-bool DllBoardDriver::LoadLibraryAndBind() {
+DllBoardDriver::~DllBoardDriver() { Unload(); }
+
+bool DllBoardDriver::LoadLibraryAndBind()
+{
     std::wstring path = LibraryPath(programFolder_);
     HMODULE module = LoadByFullPath(path);
     if (module == nullptr) {
@@ -130,7 +135,8 @@ bool DllBoardDriver::LoadLibraryAndBind() {
     return true;
 }
 
-bool DllBoardDriver::BindExports() {
+bool DllBoardDriver::BindExports()
+{
     ExportBinder binder(AsModule(module_));
     binder.Bind(kDrvOpen, "DrvOpen", exports_.open);
     binder.Bind(kDrvGetErrorText, "DrvGetErrorText", exports_.getErrorText);
@@ -178,7 +184,8 @@ bool DllBoardDriver::BindExports() {
     return binder.AllBound();
 }
 
-void DllBoardDriver::Unload() {
+void DllBoardDriver::Unload()
+{
     // No entry point outlives the library it points into.
     exports_ = {};
     if (module_ != nullptr) FreeLibrary(AsModule(module_));
@@ -187,12 +194,14 @@ void DllBoardDriver::Unload() {
 
 // A later open after a failed load tries the library again (it may have been put in place
 // since); a library that is loaded stays loaded, and its own open is called again.
-int DllBoardDriver::DrvOpen(const char* a, const char* b) {
+int DllBoardDriver::DrvOpen(const char* a, const char* b)
+{
     if (module_ == nullptr && !LoadLibraryAndBind()) return kNotAvailable;
     return Call(exports_.open, GbkArgument(a).get(), GbkArgument(b).get());
 }
 
-int DllBoardDriver::DrvGetErrorText(char* buffer, int size) {
+int DllBoardDriver::DrvGetErrorText(char* buffer, int size)
+{
     if (buffer == nullptr || size <= 0) return kNotAvailable;
     if (!loadError_.empty()) {
         CopyUtf8Cut(loadError_, buffer, static_cast<std::size_t>(size));
@@ -207,69 +216,58 @@ int DllBoardDriver::DrvGetErrorText(char* buffer, int size) {
     return result;
 }
 
-int DllBoardDriver::DrvGetChannelCount(std::int16_t* count) {
+int DllBoardDriver::DrvGetChannelCount(std::int16_t* count)
+{
     return Call(exports_.getChannelCount, count);
 }
 
-int DllBoardDriver::DrvGetChannelType(int ch) {
-    return Call(exports_.getChannelType, ch);
-}
+int DllBoardDriver::DrvGetChannelType(int ch) { return Call(exports_.getChannelType, ch); }
 
-int DllBoardDriver::DrvStationSetup(int ch, int value) {
+int DllBoardDriver::DrvStationSetup(int ch, int value)
+{
     return Call(exports_.stationSetup, ch, value);
 }
 
-int DllBoardDriver::DrvChannelSetupA(int ch, int value) {
+int DllBoardDriver::DrvChannelSetupA(int ch, int value)
+{
     return Call(exports_.channelSetupA, ch, value);
 }
 
-int DllBoardDriver::DrvChannelSetupB(int ch, int value) {
+int DllBoardDriver::DrvChannelSetupB(int ch, int value)
+{
     return Call(exports_.channelSetupB, ch, value);
 }
 
-int DllBoardDriver::DrvBoardSetup(int a, int b) {
-    return Call(exports_.boardSetup, a, b);
-}
+int DllBoardDriver::DrvBoardSetup(int a, int b) { return Call(exports_.boardSetup, a, b); }
 
-int DllBoardDriver::DrvTrunkSetup(int ch, int value) {
+int DllBoardDriver::DrvTrunkSetup(int ch, int value)
+{
     return Call(exports_.trunkSetup, ch, value);
 }
 
 // The library stays loaded until the driver object goes: only its destructor frees it.
-int DllBoardDriver::DrvClose() {
-    return Call(exports_.close);
-}
+int DllBoardDriver::DrvClose() { return Call(exports_.close); }
 
-int DllBoardDriver::DrvLineState(int ch) {
-    return Call(exports_.lineState, ch);
-}
+int DllBoardDriver::DrvLineState(int ch) { return Call(exports_.lineState, ch); }
 
-int DllBoardDriver::DrvReleaseCount(int ch) {
-    return Call(exports_.releaseCount, ch);
-}
+int DllBoardDriver::DrvReleaseCount(int ch) { return Call(exports_.releaseCount, ch); }
 
-int DllBoardDriver::DrvSignalCount(int ch) {
-    return Call(exports_.signalCount, ch);
-}
+int DllBoardDriver::DrvSignalCount(int ch) { return Call(exports_.signalCount, ch); }
 
-int DllBoardDriver::DrvOffHook(int ch) {
-    return Call(exports_.offHook, ch);
-}
+int DllBoardDriver::DrvOffHook(int ch) { return Call(exports_.offHook, ch); }
 
-int DllBoardDriver::DrvOnHook(int ch) {
-    return Call(exports_.onHook, ch);
-}
+int DllBoardDriver::DrvOnHook(int ch) { return Call(exports_.onHook, ch); }
 
 // Keys are ASCII ('0'-'9', '*', '#'): the caller's buffer is handed on as it is.
-int DllBoardDriver::DrvGetDtmf(int ch, char* buffer, int a, int b) {
+int DllBoardDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
+{
     return Call(exports_.getDtmf, ch, buffer, a, b);
 }
 
-int DllBoardDriver::DrvClearDtmf(int ch) {
-    return Call(exports_.clearDtmf, ch);
-}
+int DllBoardDriver::DrvClearDtmf(int ch) { return Call(exports_.clearDtmf, ch); }
 
-int DllBoardDriver::DrvGetCallerId(int ch, char* buffer, int size) {
+int DllBoardDriver::DrvGetCallerId(int ch, char* buffer, int size)
+{
     if (buffer == nullptr || size <= 0) return kNotAvailable;
     // The library writes at most size characters and a zero, into size + 1 bytes, as does the
     // caller's buffer; one byte more keeps the scratch text terminated whatever it writes.
@@ -281,102 +279,75 @@ int DllBoardDriver::DrvGetCallerId(int ch, char* buffer, int size) {
     return result;
 }
 
-int DllBoardDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c) {
+int DllBoardDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c)
+{
     return Call(exports_.playFile, ch, GbkArgument(path).get(), a, b, c);
 }
 
-int DllBoardDriver::DrvClearPlayQueue(int ch) {
-    return Call(exports_.clearPlayQueue, ch);
-}
+int DllBoardDriver::DrvClearPlayQueue(int ch) { return Call(exports_.clearPlayQueue, ch); }
 
-int DllBoardDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b) {
+int DllBoardDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b)
+{
     return Call(exports_.queuePlayFile, ch, GbkArgument(path).get(), a, b);
 }
 
-int DllBoardDriver::DrvPlayQueue(int ch) {
-    return Call(exports_.playQueue, ch);
+int DllBoardDriver::DrvPlayQueue(int ch) { return Call(exports_.playQueue, ch); }
+
+int DllBoardDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c,
+                                  int d)
+{
+    return Call(exports_.recordFile, ch, GbkArgument(path).get(), GbkArgument(text).get(), a, b, c,
+                d);
 }
 
-int DllBoardDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b,
-                                  int c, int d) {
-    return Call(exports_.recordFile, ch, GbkArgument(path).get(), GbkArgument(text).get(), a, b,
-                c, d);
-}
+int DllBoardDriver::DrvStopPlay(int ch) { return Call(exports_.stopPlay, ch); }
 
-int DllBoardDriver::DrvStopPlay(int ch) {
-    return Call(exports_.stopPlay, ch);
-}
+int DllBoardDriver::DrvStopRecord(int ch) { return Call(exports_.stopRecord, ch); }
 
-int DllBoardDriver::DrvStopRecord(int ch) {
-    return Call(exports_.stopRecord, ch);
-}
+int DllBoardDriver::DrvStopTone(int ch) { return Call(exports_.stopTone, ch); }
 
-int DllBoardDriver::DrvStopTone(int ch) {
-    return Call(exports_.stopTone, ch);
-}
+int DllBoardDriver::DrvIsPlaying(int ch) { return Call(exports_.isPlaying, ch); }
 
-int DllBoardDriver::DrvIsPlaying(int ch) {
-    return Call(exports_.isPlaying, ch);
-}
+int DllBoardDriver::DrvIsRecording(int ch) { return Call(exports_.isRecording, ch); }
 
-int DllBoardDriver::DrvIsRecording(int ch) {
-    return Call(exports_.isRecording, ch);
-}
+int DllBoardDriver::DrvIsOffHook(int ch) { return Call(exports_.isOffHook, ch); }
 
-int DllBoardDriver::DrvIsOffHook(int ch) {
-    return Call(exports_.isOffHook, ch);
-}
+int DllBoardDriver::DrvIsRinging(int ch) { return Call(exports_.isRinging, ch); }
 
-int DllBoardDriver::DrvIsRinging(int ch) {
-    return Call(exports_.isRinging, ch);
-}
+int DllBoardDriver::DrvPlayTime(int ch) { return Call(exports_.playTime, ch); }
 
-int DllBoardDriver::DrvPlayTime(int ch) {
-    return Call(exports_.playTime, ch);
-}
+int DllBoardDriver::DrvPlayBytes(int ch) { return Call(exports_.playBytes, ch); }
 
-int DllBoardDriver::DrvPlayBytes(int ch) {
-    return Call(exports_.playBytes, ch);
-}
+int DllBoardDriver::DrvRecordTime(int ch) { return Call(exports_.recordTime, ch); }
 
-int DllBoardDriver::DrvRecordTime(int ch) {
-    return Call(exports_.recordTime, ch);
-}
+int DllBoardDriver::DrvRecordBytes(int ch) { return Call(exports_.recordBytes, ch); }
 
-int DllBoardDriver::DrvRecordBytes(int ch) {
-    return Call(exports_.recordBytes, ch);
-}
+int DllBoardDriver::DrvLineVoltage(int ch) { return Call(exports_.lineVoltage, ch); }
 
-int DllBoardDriver::DrvLineVoltage(int ch) {
-    return Call(exports_.lineVoltage, ch);
-}
-
-int DllBoardDriver::DrvStartTone(int ch, int a, int b, int c) {
+int DllBoardDriver::DrvStartTone(int ch, int a, int b, int c)
+{
     return Call(exports_.startTone, ch, a, b, c);
 }
 
-int DllBoardDriver::DrvRingStation(int ch, const char* callerText) {
+int DllBoardDriver::DrvRingStation(int ch, const char* callerText)
+{
     return Call(exports_.ringStation, ch, GbkArgument(callerText).get());
 }
 
-int DllBoardDriver::DrvStopRing(int ch) {
-    return Call(exports_.stopRing, ch);
-}
+int DllBoardDriver::DrvStopRing(int ch) { return Call(exports_.stopRing, ch); }
 
-int DllBoardDriver::DrvRingDone(int ch) {
-    return Call(exports_.ringDone, ch);
-}
+int DllBoardDriver::DrvRingDone(int ch) { return Call(exports_.ringDone, ch); }
 
-int DllBoardDriver::DrvConnect(int station, int stationMode, int other, int otherMode) {
+int DllBoardDriver::DrvConnect(int station, int stationMode, int other, int otherMode)
+{
     return Call(exports_.connect, station, stationMode, other, otherMode);
 }
 
-int DllBoardDriver::DrvDisconnect(int ch) {
-    return Call(exports_.disconnect, ch);
-}
+int DllBoardDriver::DrvDisconnect(int ch) { return Call(exports_.disconnect, ch); }
 
 int DllBoardDriver::DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a,
-                               int b) {
+                               int b)
+{
     return Call(exports_.dialOut, trunk, GbkArgument(digits).get(),
                 GbkArgument(callingNumber).get(), a, b);
 }

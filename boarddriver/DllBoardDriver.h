@@ -67,8 +67,7 @@ public:
     int DrvRingDone(int ch) override;
     int DrvConnect(int station, int stationMode, int other, int otherMode) override;
     int DrvDisconnect(int ch) override;
-    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a,
-                   int b) override;
+    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
 
 private:
     bool LoadLibraryAndBind();
@@ -78,7 +77,7 @@ private:
     std::wstring programFolder_;
     void* module_ = nullptr;  // the library's HMODULE; kept out of this header's includes
     driver_exports::DriverExports exports_;
-    std::string loadError_;   // UTF-8; empty when the library is loaded and bound
+    std::string loadError_;  // UTF-8; empty when the library is loaded and bound
 };
 
 }  // namespace switchboard

@@ -29,11 +29,9 @@ using DtmfFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, char* buffer, int a, 
 using CallerIdFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, char* buffer, int size);
 using PlayFileFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* path, int a, int b,
                                                        int c);
-using QueuePlayFileFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* path, int a,
-                                                            int b);
-using RecordFileFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* path,
-                                                         const char* text, int a, int b, int c,
-                                                         int d);
+using QueuePlayFileFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* path, int a, int b);
+using RecordFileFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* path, const char* text,
+                                                         int a, int b, int c, int d);
 using StartToneFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, int a, int b, int c);
 using RingStationFunction = int(SWITCHBOARD_DRIVER_CALL*)(int ch, const char* callerText);
 using ConnectFunction = int(SWITCHBOARD_DRIVER_CALL*)(int station, int stationMode, int other,

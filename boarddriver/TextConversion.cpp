@@ -11,7 +11,8 @@ namespace {
 constexpr UINT kGbkCodePage = 936;
 
 // Flags 0 on both sides: invalid sequences become replacement characters instead of failing.
-std::wstring ToWide(UINT codePage, std::string_view text) {
+std::wstring ToWide(UINT codePage, std::string_view text)
+{
     if (text.empty() || text.size() > INT_MAX) return {};
     int length = static_cast<int>(text.size());
     int wideLength = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
@@ -21,7 +22,8 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
     return wide;
 }
 
-std::string FromWide(UINT codePage, std::wstring_view wide) {
+std::string FromWide(UINT codePage, std::wstring_view wide)
+{
     if (wide.empty() || wide.size() > INT_MAX) return {};
     int length = static_cast<int>(wide.size());
     int narrowLength =
@@ -33,25 +35,21 @@ std::string FromWide(UINT codePage, std::wstring_view wide) {
     return narrow;
 }
 
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) {
+std::string Utf8ToGbk(std::string_view utf8)
+{
     return FromWide(kGbkCodePage, ToWide(CP_UTF8, utf8));
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
-    return FromWide(CP_UTF8, ToWide(kGbkCodePage, gbk));
-}
+std::string GbkToUtf8(std::string_view gbk) { return FromWide(CP_UTF8, ToWide(kGbkCodePage, gbk)); }
 
-std::string WideToUtf8(std::wstring_view wide) {
-    return FromWide(CP_UTF8, wide);
-}
+std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
-void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity) {
+void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity)
+{
     if (buffer == nullptr || capacity == 0) return;
     std::size_t length = utf8.size();
     std::size_t room = capacity - 1;

@@ -78,10 +78,7 @@ int CallControl::ReadDigit(int ch)
     return count;
 }
 
-void CallControl::EchoDigits(int ch)
-{
-    Record(ch).dtmfText += digitBuffer_;
-}
+void CallControl::EchoDigits(int ch) { Record(ch).dtmfText += digitBuffer_; }
 
 // Hangs up a trunk whose far end has gone. Only the trunk's own record changes: a station linked
 // to it notices through its own handler.
@@ -132,10 +129,7 @@ void CallControl::StartExtensionRecording(int ch, int startArgument)
     driver_.DrvRecordFile(ch, path, "", 1, startArgument, 0, 0);
 }
 
-void CallControl::StartSignalTone(int ch)
-{
-    driver_.DrvStartTone(ch, 1, 0, 0);
-}
+void CallControl::StartSignalTone(int ch) { driver_.DrvStartTone(ch, 1, 0, 0); }
 
 // Due at the threshold, never before; a clock set back before `since` delays it.
 bool CallControl::TimedOut(int ch, std::int64_t seconds) const

@@ -29,11 +29,11 @@ private:
     void HangUpTrunk(int ch);
     void EndCall(int ch, CallState idleState);
     void TimeoutGoodbye(int ch);
-    void QueueTimeoutGoodbye(int ch);      // TimeoutGoodbye without stopping what plays
+    void QueueTimeoutGoodbye(int ch);  // TimeoutGoodbye without stopping what plays
     void StartExtensionRecording(int ch, int startArgument);
     void StartSignalTone(int ch);
     bool TimedOut(int ch, std::int64_t seconds) const;
-    int PeerOf(int ch) const;              // the peer, or -1 when it names no channel in use
+    int PeerOf(int ch) const;  // the peer, or -1 when it names no channel in use
 
     // State 1, either side.
     void LineLost(int ch);
@@ -57,7 +57,7 @@ private:
     bool DialingGivenUp(int ch);
     void DialingOut(int ch);
     void StationRinging(int ch);
-    void EndRingingUnanswered(int ch);   // the last step of StationRinging
+    void EndRingingUnanswered(int ch);  // the last step of StationRinging
     void StationRingback(int ch);
     void StationTalk(int ch);
     void DialingExtension(int ch);
@@ -65,7 +65,10 @@ private:
     void StationClearDown(int ch);
 
     ChannelRecord& Record(int ch) { return table_.records[static_cast<std::size_t>(ch)]; }
-    const ChannelRecord& Record(int ch) const { return table_.records[static_cast<std::size_t>(ch)]; }
+    const ChannelRecord& Record(int ch) const
+    {
+        return table_.records[static_cast<std::size_t>(ch)];
+    }
 
     ChannelTable& table_;
     BoardDriver& driver_;

@@ -12,7 +12,7 @@ inline constexpr int kMaxChannels = 256;
 inline constexpr std::uint16_t TypeRecording = 0;
 inline constexpr std::uint16_t TypeStation = 1;
 inline constexpr std::uint16_t TypeTrunk = 2;
-inline constexpr std::uint16_t TypeDigital = 3;       // 3 to 7 are digital trunks
+inline constexpr std::uint16_t TypeDigital = 3;  // 3 to 7 are digital trunks
 inline constexpr std::uint16_t TypeDigitalLast = 7;
 inline constexpr std::uint16_t TypeAbsent = 255;
 
@@ -46,28 +46,28 @@ inline constexpr std::uint16_t kLineIdle = 0;
 inline constexpr std::uint16_t kLineOffHook = 2;
 inline constexpr std::uint16_t kLineRinging = 3;
 inline constexpr std::uint16_t kLineLost = 4;
-inline constexpr std::uint16_t kLineNotRead = 0xFFFF;   // before a channel's first poll
+inline constexpr std::uint16_t kLineNotRead = 0xFFFF;  // before a channel's first poll
 
 struct ChannelRecord {
     std::uint16_t lineState = kLineNotRead;
-    int shownVoltage = 0;               // an int: a negative voltage compares equal to itself
+    int shownVoltage = 0;  // an int: a negative voltage compares equal to itself
     std::uint16_t state = 0;
     std::uint16_t type = 0;
-    std::int64_t since = 0;             // whole seconds; start of the current timed wait
+    std::int64_t since = 0;  // whole seconds; start of the current timed wait
     std::string digits, dtmfText, callerId;
     std::uint16_t extension = 0;
-    std::int32_t peer = -1;             // the other party's channel; -1: none
+    std::int32_t peer = -1;  // the other party's channel; -1: none
 };
 
 struct ChannelTable {
     std::int16_t channelCount = 0;
     std::array<std::uint8_t, kMaxChannels> trunkPool{}, stationPool{};
-    int trunkCount = 0, stationCount = 0;       // wide enough for 256 members
+    int trunkCount = 0, stationCount = 0;  // wide enough for 256 members
     std::array<ChannelRecord, kMaxChannels> records{};
 };
 
-const char* StateDisplayText(std::uint16_t code);   // UTF-8; above 20: "未定义"
-const char* TypeDisplayText(std::uint16_t code);    // UTF-8; unknown codes: "未知"
+const char* StateDisplayText(std::uint16_t code);  // UTF-8; above 20: "未定义"
+const char* TypeDisplayText(std::uint16_t code);   // UTF-8; unknown codes: "未知"
 
 inline bool IsStationType(std::uint16_t type) { return type == TypeStation; }
 inline bool IsTrunkType(std::uint16_t type) { return type >= TypeTrunk && type <= TypeDigitalLast; }

@@ -12,12 +12,12 @@
 namespace switchboard {
 
 namespace {
-constexpr std::int64_t kDialingTimeoutSeconds = 30;   // off hook, dialling out or an extension
+constexpr std::int64_t kDialingTimeoutSeconds = 30;  // off hook, dialling out or an extension
 constexpr std::int64_t kRingingTimeoutSeconds = 15;
 constexpr char kSeizeTrunkKey = '0';
 constexpr char kExtensionFirstKey = '2';
 constexpr char kEndOfNumberKey = '#';
-constexpr std::size_t kExtensionNumberLength = 4;     // a number this long that matches nothing
+constexpr std::size_t kExtensionNumberLength = 4;  // a number this long that matches nothing
 constexpr int kDialOutConnectMode = 7;
 constexpr int kAnswerConnectMode = 10;
 constexpr int kOffHookRecordingStart = 0;
@@ -122,8 +122,7 @@ void CallControl::DialingOut(int ch)
         if (timedOut) StartSignalTone(ch);  // a handset already down hears nothing
         const int trunk = PeerOf(ch);
         // A trunk that has left TrunkTalk may already serve another call: leave it alone.
-        if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk)
-            HangUpTrunk(trunk);
+        if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk) HangUpTrunk(trunk);
         station.peer = -1;
         station.state = CallState::AwaitHangup;
         return;

@@ -34,8 +34,7 @@ void PlaySingleFile(BoardDriver& driver, int ch, const char* path)
 }
 
 // Starts what a menu key chooses; any other key is no choice and changes nothing.
-void StartMenuChoice(ChannelRecord& record, BoardDriver& driver, int ch, char key,
-                     std::int64_t now)
+void StartMenuChoice(ChannelRecord& record, BoardDriver& driver, int ch, char key, std::int64_t now)
 {
     switch (key) {
     case kKeyGoodbye:
@@ -59,8 +58,7 @@ void StartMenuChoice(ChannelRecord& record, BoardDriver& driver, int ch, char ke
         record.state = CallState::EnterExtension;
         record.since = now;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

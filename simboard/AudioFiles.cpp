@@ -126,12 +126,10 @@ std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath
 
 RecordingFile::RecordingFile(void* file, std::string tempPath, std::string targetPath)
     : file_(file), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath))
-{}
-
-RecordingFile::~RecordingFile()
 {
-    Finish();
 }
+
+RecordingFile::~RecordingFile() { Finish(); }
 
 void RecordingFile::Write(const std::int16_t* samples, std::size_t count)
 {

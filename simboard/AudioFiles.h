@@ -52,7 +52,7 @@ private:
     void* file_;  // SNDFILE*, kept out of this header
     std::string tempPath_;
     std::string targetPath_;
-    std::size_t pendingSilence_ = 0;   // samples of silence not yet in the file
+    std::size_t pendingSilence_ = 0;  // samples of silence not yet in the file
 };
 
 }  // namespace switchboard::sim

@@ -44,10 +44,7 @@ SimBoard::~SimBoard()
     }
 }
 
-std::vector<int> SimBoard::DefaultChannelTypes()
-{
-    return {2, 2, 2, 2, 1, 1, 1, 1};
-}
+std::vector<int> SimBoard::DefaultChannelTypes() { return {2, 2, 2, 2, 1, 1, 1, 1}; }
 
 bool SimBoard::IsTrunk(int ch) const
 {
@@ -182,30 +179,12 @@ int SimBoard::DrvGetChannelCount(std::int16_t* count)
     return kOk;
 }
 
-int SimBoard::DrvGetChannelType(int ch)
-{
-    return InRange(ch) ? At(ch).type : kError;
-}
-int SimBoard::DrvStationSetup(int ch, int)
-{
-    return InRange(ch) ? kOk : kError;
-}
-int SimBoard::DrvChannelSetupA(int ch, int)
-{
-    return InRange(ch) ? kOk : kError;
-}
-int SimBoard::DrvChannelSetupB(int ch, int)
-{
-    return InRange(ch) ? kOk : kError;
-}
-int SimBoard::DrvBoardSetup(int, int)
-{
-    return kOk;
-}
-int SimBoard::DrvTrunkSetup(int ch, int)
-{
-    return InRange(ch) ? kOk : kError;
-}
+int SimBoard::DrvGetChannelType(int ch) { return InRange(ch) ? At(ch).type : kError; }
+int SimBoard::DrvStationSetup(int ch, int) { return InRange(ch) ? kOk : kError; }
+int SimBoard::DrvChannelSetupA(int ch, int) { return InRange(ch) ? kOk : kError; }
+int SimBoard::DrvChannelSetupB(int ch, int) { return InRange(ch) ? kOk : kError; }
+int SimBoard::DrvBoardSetup(int, int) { return kOk; }
+int SimBoard::DrvTrunkSetup(int ch, int) { return InRange(ch) ? kOk : kError; }
 
 int SimBoard::DrvClose()
 {
@@ -220,10 +199,7 @@ int SimBoard::DrvClose()
 // ---------------------------------------------------------------------------------------------
 // Line queries and hook
 
-int SimBoard::DrvLineState(int ch)
-{
-    return InRange(ch) ? LineStateOf(ch) : kError;
-}
+int SimBoard::DrvLineState(int ch) { return InRange(ch) ? LineStateOf(ch) : kError; }
 
 int SimBoard::LineStateOf(int ch) const
 {
@@ -235,15 +211,9 @@ int SimBoard::LineStateOf(int ch) const
     return line.party == OutsideParty::RingingIn ? sim::kLineRinging : sim::kLineIdle;
 }
 
-int SimBoard::DrvReleaseCount(int ch)
-{
-    return InRange(ch) ? ReleaseCountOf(At(ch)) : kError;
-}
+int SimBoard::DrvReleaseCount(int ch) { return InRange(ch) ? ReleaseCountOf(At(ch)) : kError; }
 
-int SimBoard::DrvSignalCount(int ch)
-{
-    return InRange(ch) ? 0 : kError;
-}
+int SimBoard::DrvSignalCount(int ch) { return InRange(ch) ? 0 : kError; }
 
 int SimBoard::DrvOffHook(int ch)
 {
@@ -286,10 +256,7 @@ bool SimBoard::IsRinging(int ch) const
     return IsTrunk(ch) && line.party == OutsideParty::RingingIn;
 }
 
-int SimBoard::DrvLineVoltage(int ch)
-{
-    return InRange(ch) ? VoltageOf(ch) : kError;
-}
+int SimBoard::DrvLineVoltage(int ch) { return InRange(ch) ? VoltageOf(ch) : kError; }
 
 int SimBoard::VoltageOf(int ch) const
 {
@@ -367,10 +334,7 @@ int SimBoard::DrvStopRing(int ch)
     return kOk;
 }
 
-int SimBoard::DrvRingDone(int ch)
-{
-    return InRange(ch) ? kOk : kError;
-}
+int SimBoard::DrvRingDone(int ch) { return InRange(ch) ? kOk : kError; }
 
 int SimBoard::DrvConnect(int station, int, int other, int)
 {

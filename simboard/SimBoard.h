@@ -47,27 +47,27 @@ enum class OutsideParty {
 
 // A snapshot of one channel as a person beside the board would see it.
 struct SimChannelState {
-    int type = -1;                   // channel type code; -1 for a channel outside the board
-    int lineState = 0;               // what DrvLineState answers
+    int type = -1;      // channel type code; -1 for a channel outside the board
+    int lineState = 0;  // what DrvLineState answers
     bool cut = false;
-    bool offHook = false;            // trunk seized/answered, or handset up
-    bool ringing = false;            // extension ringing, or trunk ringing in
-    std::string ringText;            // caller text on a ringing extension's display
-    bool hasCallerId = false;        // trunk: a caller ID is readable now
+    bool offHook = false;      // trunk seized/answered, or handset up
+    bool ringing = false;      // extension ringing, or trunk ringing in
+    std::string ringText;      // caller text on a ringing extension's display
+    bool hasCallerId = false;  // trunk: a caller ID is readable now
     std::string callerId;
     bool playing = false;
-    std::string playingPath;         // as the program gave it, e.g. "..\..\demowav\select.wav"
-    int queueRemaining = 0;          // queued files not reached yet
+    std::string playingPath;  // as the program gave it, e.g. "..\..\demowav\select.wav"
+    int queueRemaining = 0;   // queued files not reached yet
     bool recording = false;
-    std::string recordingPath;       // as the program gave it
+    std::string recordingPath;  // as the program gave it
     bool tone = false;
     int connectedTo = -1;
-    std::string dialledDigits;       // last dial-out, final '#' stripped
-    std::string dialledRaw;          // last dial-out exactly as given
-    std::string dialCallingNumber;   // calling number given with the last dial-out
+    std::string dialledDigits;      // last dial-out, final '#' stripped
+    std::string dialledRaw;         // last dial-out exactly as given
+    std::string dialCallingNumber;  // calling number given with the last dial-out
     OutsideParty party = OutsideParty::None;
-    std::string voicePath;           // what the party on this line says (Say), empty: silence
-    int dtmfWaiting = 0;             // keys queued for DrvGetDtmf
+    std::string voicePath;  // what the party on this line says (Say), empty: silence
+    int dtmfWaiting = 0;    // keys queued for DrvGetDtmf
     int releaseCount = 0;
     int voltage = 0;
 };

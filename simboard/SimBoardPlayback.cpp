@@ -39,10 +39,7 @@ void SimBoard::AudioCache::Forget(const std::string& hostPath)
     entries.erase(CacheKeyFor(hostPath));
 }
 
-bool SimBoard::IsPlaying(const Line& line) const
-{
-    return nowMs_ < line.playEndMs;
-}
+bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndMs; }
 
 void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
 {

@@ -16,10 +16,7 @@ using sim::kOk;
 // memory nor a write per tick.
 constexpr std::int64_t kWriteChunkSamples = sim::kLineRate;
 
-std::int16_t Clip(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
+std::int16_t Clip(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 }  // namespace
 

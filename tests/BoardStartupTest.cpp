@@ -25,13 +25,13 @@ TEST_F(BoardStartupTest, CallsTheDriverInTheStartUpOrder)
 {
     driver.SetTypes({2, 1, 0});
     ASSERT_TRUE(StartBoard(table, driver, list).opened);
-    EXPECT_EQ(driver.calls, (Calls{
-        R"(DrvOpen("",""))", "DrvGetChannelCount()",
-        "DrvGetChannelType(0)", "DrvClearDtmf(0)", "DrvChannelSetupA(0,1)", "DrvChannelSetupB(0,1)",
-        "DrvGetChannelType(1)", "DrvStationSetup(1,18)", "DrvClearDtmf(1)",
-        "DrvChannelSetupA(1,1)", "DrvChannelSetupB(1,1)",
-        "DrvGetChannelType(2)", "DrvClearDtmf(2)", "DrvChannelSetupA(2,1)", "DrvChannelSetupB(2,1)",
-        "DrvBoardSetup(0,7)"}));
+    EXPECT_EQ(driver.calls,
+              (Calls{R"(DrvOpen("",""))", "DrvGetChannelCount()", "DrvGetChannelType(0)",
+                     "DrvClearDtmf(0)", "DrvChannelSetupA(0,1)", "DrvChannelSetupB(0,1)",
+                     "DrvGetChannelType(1)", "DrvStationSetup(1,18)", "DrvClearDtmf(1)",
+                     "DrvChannelSetupA(1,1)", "DrvChannelSetupB(1,1)", "DrvGetChannelType(2)",
+                     "DrvClearDtmf(2)", "DrvChannelSetupA(2,1)", "DrvChannelSetupB(2,1)",
+                     "DrvBoardSetup(0,7)"}));
 }
 
 TEST_F(BoardStartupTest, ClassifiesNumbersAndListsEveryChannel)
@@ -49,12 +49,18 @@ TEST_F(BoardStartupTest, ClassifiesNumbersAndListsEveryChannel)
     EXPECT_EQ(table.stationPool[1], 2);
     EXPECT_EQ(table.stationPool[2], 4);
 
-    struct Row { const char* number; const char* type; const char* extension; };
+    struct Row {
+        const char* number;
+        const char* type;
+        const char* extension;
+    };
+    // clang-format off
     const Row rows[] = {
         {"0", "模拟外线", ""},   {"1", "模拟坐席", "2000"}, {"2", "模拟坐席", "2001"},
         {"3", "模拟录音", ""},   {"4", "模拟坐席", "2002"}, {"5", "数字通道", ""},
         {"6", "没有安装", ""},   {"7", "未知", ""},
     };
+    // clang-format on
     ASSERT_EQ(list.rows.size(), 8u);
     for (int ch = 0; ch < 8; ++ch) {
         EXPECT_EQ(list.Cell(ch, 0), rows[ch].number);
@@ -129,7 +135,10 @@ TEST_F(BoardStartupTest, AStartAfterAFailedOpenFillsAnEmptyList)
 
 TEST_F(BoardStartupTest, ChannelCountsOutsideTheBoardsCapacity)
 {
-    struct Case { std::int16_t reported; int used; };
+    struct Case {
+        std::int16_t reported;
+        int used;
+    };
     for (const Case c : {Case{300, 256}, Case{256, 256}, Case{0, 0}, Case{-5, 0}}) {
         FakeDriver board;
         MemoryListView rows;

@@ -57,13 +57,19 @@ TEST_F(CallControlCycleTest, ALineStateIsStoredAsItsLow16Bits)
 
 TEST_F(CallControlCycleTest, ALostLineTakesAnyStateToLineLostAndOnlyChecksForARelease)
 {
-    struct Case { int type; CallState state; Calls calls; };
+    struct Case {
+        int type;
+        CallState state;
+        Calls calls;
+    };
+    // clang-format off
     const Case cases[] = {
         {TypeTrunk, CallState::AwaitChoice, {"DrvLineState(0)", "DrvReleaseCount(0)"}},
         {TypeDigital, CallState::TrunkTalk, {"DrvLineState(0)", "DrvReleaseCount(0)"}},
         {TypeStation, CallState::StationTalk, {"DrvLineState(0)"}},
         {TypeStation, CallState::StationIdle, {"DrvLineState(0)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         driver.ClearCalls();
         Line(0).type = c.type;
@@ -124,7 +130,13 @@ TEST_F(CallControlCycleTest, ALostStationComesBackAsAnIdleStationWithoutARelease
 
 TEST_F(CallControlCycleTest, AReleasedFarEndIsHungUpAndReset)
 {
-    struct Case { int releaseCount; int playing; int recording; Calls calls; };
+    struct Case {
+        int releaseCount;
+        int playing;
+        int recording;
+        Calls calls;
+    };
+    // clang-format off
     const Case cases[] = {
         {1, 1, 1, {"DrvLineState(0)", "DrvReleaseCount(0)"}},
         {2, 0, 0, {"DrvLineState(0)", "DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvIsRecording(0)",
@@ -132,6 +144,7 @@ TEST_F(CallControlCycleTest, AReleasedFarEndIsHungUpAndReset)
         {5, 1, 1, {"DrvLineState(0)", "DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvStopPlay(0)",
                    "DrvIsRecording(0)", "DrvStopRecord(0)", "DrvOnHook(0)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Start({2});
         Put(0, CallState::LineLost, 3);

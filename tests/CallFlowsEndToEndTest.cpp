@@ -46,17 +46,17 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
 
     // Off hook: the welcome plays. The list still shows the ring, and its caller ID.
     Line(0).lineState = 2;
-    EXPECT_EQ(TickActions(), (Calls{"DrvGetCallerId(0,32)",
-                                    R"(DrvPlayFile(0,"..\..\demowav\welcome.wav",-1,0,0))",
-                                    "DrvTrunkSetup(0,1)"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvGetCallerId(0,32)", R"(DrvPlayFile(0,"..\..\demowav\welcome.wav",-1,0,0))",
+                     "DrvTrunkSetup(0,1)"}));
     EXPECT_EQ(Shown(0, ColumnCallerId), "13900001111");
     EXPECT_EQ(Shown(0, ColumnState), "播放欢迎词");
 
     Line(0).playing = 1;
     EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(0)"}));  // keys during the welcome are flushed
     Line(0).playing = 0;
-    EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(0)",
-                                    R"(DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0))"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvClearDtmf(0)", R"(DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0))"}));
     EXPECT_EQ(Rec(0).state, CallState::AwaitChoice);
 
     // A key during the menu prompt is shown and dropped; 9 once it has ended.
@@ -65,8 +65,8 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
     EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(0)"}));
     Line(0).playing = 0;
     Press(0, "9");
-    EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(0)",
-                                    R"(DrvPlayFile(0,"..\..\demowav\entercode.wav",-1,0,0))"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvClearDtmf(0)", R"(DrvPlayFile(0,"..\..\demowav\entercode.wav",-1,0,0))"}));
     EXPECT_EQ(Rec(0).state, CallState::EnterExtension);
     EXPECT_EQ(Shown(0, ColumnDtmf), "5");
 
@@ -76,11 +76,10 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
         EXPECT_EQ(TickActions(), Calls{});
     }
     Press(0, "#");
-    EXPECT_EQ(TickActions(), (Calls{R"(DrvRingStation(3,"13900001111"))", "DrvStopPlay(0)",
-                                    "DrvClearPlayQueue(0)",
-                                    R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
-                                    R"(DrvQueuePlayFile(0,"background.wav",-1,0))",
-                                    "DrvPlayQueue(0)"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{R"(DrvRingStation(3,"13900001111"))", "DrvStopPlay(0)", "DrvClearPlayQueue(0)",
+                     R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
+                     R"(DrvQueuePlayFile(0,"background.wav",-1,0))", "DrvPlayQueue(0)"}));
     EXPECT_EQ(Rec(0).state, CallState::TrunkRingback);
     EXPECT_EQ(Rec(0).peer, 3);
     EXPECT_EQ(Rec(3).peer, 0);
@@ -157,8 +156,8 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
     Line(1).ringing = 0;
     Line(1).offHook = 1;
     Line(1).lineState = 2;
-    EXPECT_EQ(TickActions(), (Calls{"DrvStopTone(1)",
-                                    R"(DrvRecordFile(1,".\UserCh2001.wav","",1,-1,0,0))"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvStopTone(1)", R"(DrvRecordFile(1,".\UserCh2001.wav","",1,-1,0,0))"}));
     EXPECT_EQ(Rec(1).state, CallState::StationTalk);
     EXPECT_EQ(TickActions(), Calls{});
     EXPECT_EQ(Rec(0).state, CallState::StationTalk);
@@ -205,8 +204,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionDialsOutOnTheFirstIdleTrunkAndHangsUp)
         EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(1)"}));
     }
     Press(1, "#");
-    EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(1)",
-                                    R"(DrvDialOut(0,"555#","02012345678",0,0))",
+    EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(1)", R"(DrvDialOut(0,"555#","02012345678",0,0))",
                                     "DrvConnect(1,7,0,7)"}));
     EXPECT_EQ(Rec(1).state, CallState::StationTalk);
     EXPECT_EQ(Shown(1, ColumnState), "拨打外线中") << "the list shows the previous tick";

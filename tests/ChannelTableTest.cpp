@@ -11,9 +11,10 @@ namespace {
 TEST(StateDisplayText, GivesEveryStateItsTextAndUndefinedAbove20)
 {
     const char* const expected[] = {
-        "空闲", "断线", "播放欢迎词", "播放提示音", "等待按键选择", "等待录音开始", "播放留言",
-        "录制留言", "播放结束语", "拨分机号", "等待分机应答", "外线通话中", "外线回铃", "空闲",
-        "内线外拨中", "拨打外线中", "内线振铃", "内线回铃", "内线通话中", "内线拨打分机", "内线挂起",
+        "空闲",       "断线",         "播放欢迎词", "播放提示音", "等待按键选择", "等待录音开始",
+        "播放留言",   "录制留言",     "播放结束语", "拨分机号",   "等待分机应答", "外线通话中",
+        "外线回铃",   "空闲",         "内线外拨中", "拨打外线中", "内线振铃",     "内线回铃",
+        "内线通话中", "内线拨打分机", "内线挂起",
     };
     for (std::uint16_t code = 0; code <= 20; ++code)
         EXPECT_STREQ(StateDisplayText(code), expected[code]) << "state " << code;
@@ -22,11 +23,16 @@ TEST(StateDisplayText, GivesEveryStateItsTextAndUndefinedAbove20)
 
 TEST(TypeDisplayText, NamesKnownTypesAndCallsTheRestUnknown)
 {
-    struct Case { std::uint16_t code; const char* text; };
+    struct Case {
+        std::uint16_t code;
+        const char* text;
+    };
+    // clang-format off
     const Case cases[] = {
         {0, "模拟录音"}, {1, "模拟坐席"}, {2, "模拟外线"}, {3, "数字通道"}, {7, "数字通道"},
         {255, "没有安装"}, {8, "未知"}, {254, "未知"}, {256, "未知"}, {65535, "未知"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_STREQ(TypeDisplayText(c.code), c.text) << c.code;
 }
 
@@ -40,7 +46,11 @@ TEST(ChannelTypes, OnlyStationsAndTrunksArePolled)
 
 TEST(ExtensionNumberValue, ReadsLeadingDigitsOfTheFirst21Characters)
 {
-    struct Case { const char* keyed; std::int64_t value; };
+    struct Case {
+        const char* keyed;
+        std::int64_t value;
+    };
+    // clang-format off
     const Case cases[] = {
         {"", 0}, {"#", 0}, {"*2001", 0}, {"2001", 2001}, {"02001", 2001}, {"2001*5", 2001},
         {"67537", 67537}, {"123456789012345678#", 123456789012345678},
@@ -50,6 +60,7 @@ TEST(ExtensionNumberValue, ReadsLeadingDigitsOfTheFirst21Characters)
         {"999999999999999999999", INT64_MAX},
         {"9999999999999999999999999999999999999999", INT64_MAX},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(ExtensionNumberValue(c.keyed), c.value) << c.keyed;
 }
 

@@ -49,6 +49,7 @@ TEST_F(StationBadInput, PeerOutsideTheBoardIsNoPeer)
         Calls didNoPeer;  // with peer -1
     };
     const std::string answerRecording = R"(DrvRecordFile(2,".\UserCh2000.wav","",1,-1,0,0))";
+    // clang-format off
     const Case cases[] = {
         {"ringing, answered", StationRinging, 1, 1, 3, nullptr, StationTalk,
          {"DrvStopTone(2)", answerRecording}, {"DrvStopTone(2)", answerRecording}},
@@ -72,6 +73,7 @@ TEST_F(StationBadInput, PeerOutsideTheBoardIsNoPeer)
         {"awaiting hang-up", AwaitHangup, 0, 0, 0, nullptr, StationIdle,
          {"DrvDisconnect(2)", "DrvStopTone(2)"}, {"DrvStopTone(2)"}},
     };
+    // clang-format on
     // 5 is the channel count here; 200 lies inside the table but beyond the board.
     for (int peer : {-1, 5, 200, 300, 999, -7}) {
         for (const Case& c : cases) {
@@ -121,6 +123,7 @@ TEST_F(StationBadInput, OddKeysAndCountsActOnTheFirstCharacterOnly)
         CallState next;
         std::string digits, dtmfText;
     };
+    // clang-format off
     const Case cases[] = {
         {"off hook, count 2, 0 first", StationOffHook, "", "05", 2, DialingOut, "", ""},
         {"off hook, count 2, 2 first", StationOffHook, "", "25", 2, DialingExtension,
@@ -142,6 +145,7 @@ TEST_F(StationBadInput, OddKeysAndCountsActOnTheFirstCharacterOnly)
         {"hang-up, 40 characters unterminated", AwaitHangup, "", std::string(40, '7'), 40,
          AwaitHangup, "", std::string(32, '7')},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({2, 2, 1, 1, 1});
@@ -180,12 +184,14 @@ TEST_F(StationBadInput, ClockSetBackDelaysEveryTimeOut)
         CallState state;
         std::int64_t threshold;
     };
+    // clang-format off
     const Case cases[] = {
         {StationOffHook, 30},
         {DialingOut, 30},
         {DialingExtension, 30},
         {StationRinging, 15},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state);
         Start({2, 2, 1, 1, 1});

@@ -43,6 +43,7 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
                         R"(DrvQueuePlayFile(1,"..\..\demowav\noan.wav",-1,0))",
                         R"(DrvQueuePlayFile(1,"..\..\demowav\reclvword.wav",-1,0))",
                         "DrvPlayQueue(1)"};
+    // clang-format off
     const Case cases[] = {
         {"still ringing", 14, 2, 0, 1, StationRinging,
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
@@ -68,6 +69,7 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
           "DrvIsOffHook(0)", "DrvIsRinging(0)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({1, 2});
@@ -107,9 +109,9 @@ TEST_F(StationCall, UnansweredRingHandsTheTrunkCallerToTheVoiceMessage)
     RingStation2000ForTrunk0();
     clock.Advance(15);
     StepFresh();
-    EXPECT_EQ(Did(), (Calls{"DrvStopRing(2)", "DrvRingDone(2)", "DrvStopPlay(0)",
-                            "DrvClearPlayQueue(0)", kNoAnswer, kRecordOffer, "DrvPlayQueue(0)",
-                            "DrvDisconnect(2)"}));
+    EXPECT_EQ(Did(),
+              (Calls{"DrvStopRing(2)", "DrvRingDone(2)", "DrvStopPlay(0)", "DrvClearPlayQueue(0)",
+                     kNoAnswer, kRecordOffer, "DrvPlayQueue(0)", "DrvDisconnect(2)"}));
     EXPECT_EQ(Rec(kTrunk0).state, AwaitRecordStart);
     EXPECT_EQ(Rec(kTrunk0).lineState, 2);
     EXPECT_EQ(Rec(kStation2000).state, StationIdle);
@@ -153,10 +155,12 @@ TEST_F(StationCall, ExtensionCallerIsAnsweredWithoutConnectAndFollowsByChannelOr
         int caller, called;
         bool followsInSamePass;
     };
+    // clang-format off
     const Case cases[] = {
         {kStation2000, kStation2001, false},  // the caller's turn came before the answer
         {kStation2002, kStation2001, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "caller " << c.caller << " called " << c.called);
         Start({2, 2, 1, 1, 1});
@@ -176,8 +180,7 @@ TEST_F(StationCall, ExtensionCallerIsAnsweredWithoutConnectAndFollowsByChannelOr
                                       R"(.wav","",1,-1,0,0))";
         EXPECT_EQ(Did(), (Calls{"DrvStopTone(" + called + ")", recording}));
         EXPECT_EQ(Rec(c.called).state, StationTalk);
-        EXPECT_EQ(Rec(c.caller).state,
-                  c.followsInSamePass ? StationTalk : StationRingback);
+        EXPECT_EQ(Rec(c.caller).state, c.followsInSamePass ? StationTalk : StationRingback);
         StepFresh();
         EXPECT_EQ(Did(), Calls{});
         EXPECT_EQ(Rec(c.caller).state, StationTalk);
@@ -237,12 +240,14 @@ TEST_F(StationCall, HangingUpOnATrunkPutsItOnHookAndStopsWhatRuns)
         int recording, playing;
         Calls stops;
     };
+    // clang-format off
     const Case cases[] = {
         {1, 0, {"DrvStopRecord(2)"}},
         {0, 1, {"DrvStopPlay(2)"}},
         {3, 2, {"DrvStopRecord(2)", "DrvStopPlay(2)"}},
         {-1, -1, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "recording " << c.recording << " playing " << c.playing);
@@ -277,6 +282,7 @@ TEST_F(StationCall, TalkClearsDownOnlyWhenTheHandsetGoesDownOrThePartnerHasGone)
         Calls did;
     };
     const Calls own{"DrvDisconnect(2)", "DrvStartTone(2,1,0,0)"};
+    // clang-format off
     const Case cases[] = {
         {"trunk talking", kTrunk0, TrunkTalk, 1, StationTalk, {}},
         {"trunk released", kTrunk0, TrunkIdle, 1, AwaitHangup,
@@ -290,6 +296,7 @@ TEST_F(StationCall, TalkClearsDownOnlyWhenTheHandsetGoesDownOrThePartnerHasGone)
         {"no partner", -1, StationIdle, 1, StationTalk, {}},
         {"no partner, handset down", -1, StationIdle, 0, StationIdle, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({2, 2, 1, 1, 1});
@@ -314,6 +321,7 @@ TEST_F(StationCall, AwaitHangupWaitsForTheHandsetThenResetsTheStation)
         CallState next;
         Calls did;
     };
+    // clang-format off
     const Case cases[] = {
         {"handset up", 1, 1, 1, kStation2001, AwaitHangup, {}},
         {"all running, linked", 0, 1, 1, kStation2001, StationIdle,
@@ -321,6 +329,7 @@ TEST_F(StationCall, AwaitHangupWaitsForTheHandsetThenResetsTheStation)
         {"nothing running", 0, 0, 0, -1, StationIdle, {"DrvStopTone(2)"}},
         {"answers below one", 0, -1, -2, -1, StationIdle, {"DrvStopTone(2)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(kStation2000, AwaitHangup, c.peer);
@@ -342,6 +351,7 @@ TEST_F(StationCall, AwaitHangupWaitsForTheHandsetThenResetsTheStation)
 
 TEST_F(StationCall, KeysDuringACallAreOnlyEchoed)
 {
+    // clang-format off
     const CallState states[] = {StationRinging, StationRingback,
                                 StationTalk, AwaitHangup};
     for (CallState state : states) {
@@ -378,3 +388,5 @@ TEST_F(StationCall, KeysDuringACallAreOnlyEchoed)
 
 }  // namespace
 }  // namespace switchboard::testing
+
+// clang-format on

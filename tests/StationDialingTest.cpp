@@ -27,6 +27,7 @@ TEST_F(StationDialing, IdleStationStartsItsRecordingWhenLiftedAndRingsWhenRung)
         Calls did;
     };
     const std::string record = R"(DrvRecordFile(2,".\UserCh2000.wav","",1,0,0,0))";
+    // clang-format off
     const Case cases[] = {
         {0, 0, StationIdle, {}},
         {1, 0, StationOffHook, {record}},
@@ -34,6 +35,7 @@ TEST_F(StationDialing, IdleStationStartsItsRecordingWhenLiftedAndRingsWhenRung)
         // Lifted and rung in one tick: recorded, and the ring wins.
         {1, 1, StationRinging, {record}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Put(kStation2000, StationIdle);
         Rec(kStation2000).since = 0;
@@ -88,6 +90,7 @@ TEST_F(TrunkSeizure, TakesTheFirstIdleTrunkInPoolOrderOrPlaysDialOutBusy)
         std::uint16_t trunk1LineRead;
         int seized;  // -1: none idle
     };
+    // clang-format off
     const Case cases[] = {
         {"both idle", TrunkIdle, TrunkIdle, false, 0, 1},
         {"first busy", PlayWelcome, TrunkIdle, false, 0, 2},
@@ -95,6 +98,7 @@ TEST_F(TrunkSeizure, TakesTheFirstIdleTrunkInPoolOrderOrPlaysDialOutBusy)
         {"line state not looked at", TrunkIdle, TrunkIdle, false, 3, 1},
         {"none idle", TrunkTalk, LineLost, false, 0, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({1, 2, 2});
@@ -143,13 +147,14 @@ TEST_F(StationDialing, KeysAfterDialOutBusyAreKeptUntilTheHandsetGoesDown)
 TEST_F(StationDialing, ExtensionNumberRingsAnIdleExtensionOrGivesToneOrNoSuchUser)
 {
     struct Case {
-        const char* keys;          // one key a tick, after the first key 2
-        CallState called2001;      // the state of extension 2001
-        CallState state;           // of the caller after the last key
+        const char* keys;      // one key a tick, after the first key 2
+        CallState called2001;  // the state of extension 2001
+        CallState state;       // of the caller after the last key
         Calls lastTick;
         std::string dtmfText;
     };
     const char* noUser = R"(DrvPlayFile(2,"..\..\demowav\nouser1.wav",-1,0,0))";
+    // clang-format off
     const Case cases[] = {
         {"001", StationIdle, StationRingback,
          {R"(DrvRingStation(3,"2000"))"}, "2001"},
@@ -162,6 +167,7 @@ TEST_F(StationDialing, ExtensionNumberRingsAnIdleExtensionOrGivesToneOrNoSuchUse
         {"*01", StationIdle, StationOffHook, {"DrvStopPlay(2)", noUser}, "2*01"},
         {"A01", StationIdle, StationOffHook, {"DrvStopPlay(2)", noUser}, "2A01"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         Start({2, 2, 1, 1, 1});
@@ -270,6 +276,7 @@ TEST_F(StationDialing, ThirtySecondsWithoutAKeyGiveTheToneAndHandsetDownGivesNon
         Calls did;
     };
     const Calls tone{"DrvStartTone(2,1,0,0)"};
+    // clang-format off
     const Case cases[] = {
         {StationOffHook, 29, 1, StationOffHook, {}},
         {StationOffHook, 30, 1, AwaitHangup, tone},
@@ -282,6 +289,7 @@ TEST_F(StationDialing, ThirtySecondsWithoutAKeyGiveTheToneAndHandsetDownGivesNon
         {DialingExtension, 0, 0, AwaitHangup, {}},
         {DialingExtension, -40, 1, DialingExtension, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " elapsed " << c.elapsed
                                           << " offHook " << c.offHook);
@@ -344,6 +352,7 @@ TEST_F(DialingOutRelease, TimeOutAndHandsetDownHangUpTheTrunk)
         CallState trunkBefore;
         Calls did;
     };
+    // clang-format off
     const Case cases[] = {
         {"time-out: tone first", 30, 1, TrunkTalk, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
         {"time-out with handset down", 45, 0, TrunkTalk, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
@@ -352,6 +361,7 @@ TEST_F(DialingOutRelease, TimeOutAndHandsetDownHangUpTheTrunk)
         {"trunk already idle", 3, 0, TrunkIdle, {}},
         {"trunk answering a new caller", 30, 1, PlayWelcome, {"DrvStartTone(2,1,0,0)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SeizeTrunk0();

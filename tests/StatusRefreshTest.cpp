@@ -43,9 +43,20 @@ protected:
 TEST_F(StatusRefreshTest, FirstTickShowsIdleAndClearsTheCallColumnsInOrder)
 {
     Start({2, 1});
-    EXPECT_EQ(RefreshWrites(), (Writes{
-        {0, 3, "空闲"}, {0, 6, ""}, {0, 4, ""}, {0, 9, ""}, {0, 10, ""}, {0, 7, ""}, {0, 8, ""},
-        {1, 3, "空闲"}, {1, 6, ""}, {1, 4, ""}, {1, 9, ""}, {1, 10, ""}, {1, 7, ""}, {1, 8, ""}}));
+    EXPECT_EQ(RefreshWrites(), (Writes{{0, 3, "空闲"},
+                                       {0, 6, ""},
+                                       {0, 4, ""},
+                                       {0, 9, ""},
+                                       {0, 10, ""},
+                                       {0, 7, ""},
+                                       {0, 8, ""},
+                                       {1, 3, "空闲"},
+                                       {1, 6, ""},
+                                       {1, 4, ""},
+                                       {1, 9, ""},
+                                       {1, 10, ""},
+                                       {1, 7, ""},
+                                       {1, 8, ""}}));
 }
 
 TEST_F(StatusRefreshTest, AQuietBoardIsAskedThreeQuestionsPerChannelAndNothingIsWritten)
@@ -83,8 +94,14 @@ TEST_F(StatusRefreshTest, AStateChangeWritesItsTextAndClearsOnlyOnTheWayBackToId
     table.records[0].dtmfText = "9";
     list.SetCellText(0, 4, "9");
     list.SetCellText(0, 7, "12");
-    EXPECT_EQ(RefreshWrites(), (Writes{{0, 3, "空闲"}, {0, 6, ""}, {0, 4, ""}, {0, 9, ""},
-                                       {0, 10, ""}, {0, 7, ""}, {0, 8, ""}, {0, 4, "9"}}));
+    EXPECT_EQ(RefreshWrites(), (Writes{{0, 3, "空闲"},
+                                       {0, 6, ""},
+                                       {0, 4, ""},
+                                       {0, 9, ""},
+                                       {0, 10, ""},
+                                       {0, 7, ""},
+                                       {0, 8, ""},
+                                       {0, 4, "9"}}));
 }
 
 TEST_F(StatusRefreshTest, ShowsTheKeysReceived)
@@ -126,12 +143,17 @@ TEST_F(StatusRefreshTest, AsksForTheCallerIdOnlyWhileTheLineRingsAndTheCellIsEmp
 TEST_F(StatusRefreshTest, CallerIdsOfEveryShapeAreShownWithinTheirBuffer)
 {
     const std::string thirtyTwo(32, '7');
-    struct Case { std::string fromDriver; std::string shown; };
+    struct Case {
+        std::string fromDriver;
+        std::string shown;
+    };
+    // clang-format off
     const Case cases[] = {
         {thirtyTwo, thirtyTwo},
         {thirtyTwo + "99", thirtyTwo},          // the driver is held to its 32 bytes
         {"\xd5\xc5\xc8\xfd", "\xd5\xc5\xc8\xfd"},  // bytes that are not ASCII pass unchanged
     };
+    // clang-format on
     for (const Case& c : cases) {
         FakeDriver board;
         MemoryListView rows;
@@ -200,12 +222,18 @@ TEST_F(StatusRefreshTest, ComparesCountersByTheCellsLeadingNumber)
     Start({2});
     Refresh();
     driver.Channel(0).playing = 1;
-    struct Case { const char* cell; int value; bool written; };
+    struct Case {
+        const char* cell;
+        int value;
+        bool written;
+    };
+    // clang-format off
     const Case cases[] = {
         {"0", 0, false},   {"", 0, false},    {"abc", 0, false}, {" 12", 12, false},
         {"+5", 5, false},  {"-7", -7, false}, {"12x", 12, false}, {"12", 13, true},
         {"-7", 7, true},   {"99999999999999999999999", 5, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         list.SetCellText(0, 9, c.cell);
         list.SetCellText(0, 10, c.cell);

@@ -48,6 +48,7 @@ TEST_F(TransferTest, NumberIsReadFromItsLeadingDigitsWithinItsFirst21Characters)
         std::string keys;
         int rung;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain", "2001#", kStation2001},
         {"first extension", "2000#", kStation2000},
@@ -63,6 +64,7 @@ TEST_F(TransferTest, NumberIsReadFromItsLeadingDigitsWithinItsFirst21Characters)
         {"40 digits cut to zeros", std::string(36, '0') + "2001#", kNoStation},
         {"40 nines, too large for any integer", std::string(40, '9') + "#", kNoStation},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, CallState::EnterExtension);
@@ -80,8 +82,8 @@ TEST_F(TransferTest, NumberIsReadFromItsLeadingDigitsWithinItsFirst21Characters)
             EXPECT_EQ(driver.CallsStartingWith(kNoUser), Trace{kNoUser});
             EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
         } else {
-            EXPECT_EQ(rings, Trace{"DrvRingStation(" + std::to_string(c.rung) +
-                                   ",\"13800138000\")"});
+            EXPECT_EQ(rings,
+                      Trace{"DrvRingStation(" + std::to_string(c.rung) + ",\"13800138000\")"});
             EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkRingback);
             EXPECT_EQ(Rec(kTrunk).peer, c.rung);
         }
@@ -115,12 +117,12 @@ TEST_F(TransferTest, IdleExtensionIsRungWhileTheCallerHearsMusic)
         clock.Advance(7);
         Line(kTrunk).keys = {"#"};
 
-        EXPECT_EQ(StepTrace(kTrunk),
-                  (Trace{"DrvGetDtmf(0,1,1)", "DrvRingStation(2,\"" + callerId + "\")",
-                         "DrvStopPlay(0)", "DrvClearPlayQueue(0)",
-                         R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
-                         R"(DrvQueuePlayFile(0,"background.wav",-1,0))", "DrvPlayQueue(0)",
-                         "DrvReleaseCount(0)"}));
+        EXPECT_EQ(
+            StepTrace(kTrunk),
+            (Trace{"DrvGetDtmf(0,1,1)", "DrvRingStation(2,\"" + callerId + "\")", "DrvStopPlay(0)",
+                   "DrvClearPlayQueue(0)", R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
+                   R"(DrvQueuePlayFile(0,"background.wav",-1,0))", "DrvPlayQueue(0)",
+                   "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkRingback);
         EXPECT_EQ(Rec(kTrunk).peer, kStation2001);
         EXPECT_EQ(Rec(kTrunk).digits, "");
@@ -132,11 +134,13 @@ TEST_F(TransferTest, IdleExtensionIsRungWhileTheCallerHearsMusic)
 
 TEST_F(TransferTest, ExtensionInAnyOtherStateIsBusyAndTheMenuFollows)
 {
+    // clang-format off
     const CallState busyStates[] = {
         CallState::StationOffHook,   CallState::DialingOut,  CallState::StationRinging,
         CallState::StationRingback, CallState::StationTalk, CallState::DialingExtension,
         CallState::AwaitHangup,
     };
+    // clang-format on
     for (CallState state : busyStates) {
         SCOPED_TRACE(state);
         PutInCall(kTrunk, CallState::EnterExtension);
@@ -146,8 +150,8 @@ TEST_F(TransferTest, ExtensionInAnyOtherStateIsBusyAndTheMenuFollows)
         Put(kStation2001, state);
         Line(kStation2001).offHook = 1;
 
-        EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kBusy,
-                                            "DrvReleaseCount(0)"}));
+        EXPECT_EQ(StepTrace(kTrunk),
+                  (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kBusy, "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::PlayPrompt);
         EXPECT_EQ(Rec(kTrunk).digits, "");
         EXPECT_EQ(Rec(kTrunk).peer, -1);
@@ -164,8 +168,8 @@ TEST_F(TransferTest, NoSuchUserRestartsTheFifteenSeconds)
     clock.Advance(10);
     Rec(kTrunk).digits = "2999";
     Line(kTrunk).keys = {"#"};
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kNoUser,
-                                        "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepTrace(kTrunk),
+              (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kNoUser, "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
     EXPECT_EQ(Rec(kTrunk).digits, "");
     EXPECT_EQ(Rec(kTrunk).since, clock.now);
@@ -248,6 +252,7 @@ TEST_F(TransferTest, CallerFollowsTheExtensionIntoTheCall)
         CallState station;
         CallState trunk;
     };
+    // clang-format off
     const Case cases[] = {{CallState::StationIdle, CallState::TrunkRingback},
                           {CallState::StationRinging, CallState::TrunkRingback},
                           {CallState::StationTalk, CallState::TrunkTalk}};
@@ -315,6 +320,8 @@ TEST_F(TransferTest, FarEndReleaseEndsTheCall)
         CallState state;
         std::string key;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"keying", CallState::EnterExtension, "2"},
         {"ringing the extension", CallState::EnterExtension, "#"},
@@ -322,6 +329,7 @@ TEST_F(TransferTest, FarEndReleaseEndsTheCall)
         {"ringback", CallState::TrunkRingback, ""},
         {"talk", CallState::TrunkTalk, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, c.state, c.state == CallState::EnterExtension ? -1 : kStation2001);
@@ -374,14 +382,20 @@ TEST_F(TransferTest, CallerIsPutThroughFromTheMenu)
     tick();
 
     const Trace expected{
-        "DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvClearDtmf(0)",
         R"(DrvPlayFile(0,"..\..\demowav\entercode.wav",-1,0,0))",
-        "DrvGetDtmf(0,1,1)", "DrvRingStation(2,\"13800138000\")", "DrvStopPlay(0)",
-        "DrvClearPlayQueue(0)", R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
-        R"(DrvQueuePlayFile(0,"background.wav",-1,0))", "DrvPlayQueue(0)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvRingStation(2,\"13800138000\")",
+        "DrvStopPlay(0)",
+        "DrvClearPlayQueue(0)",
+        R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
+        R"(DrvQueuePlayFile(0,"background.wav",-1,0))",
+        "DrvPlayQueue(0)",
         "DrvGetDtmf(0,1,1)",
         "DrvGetDtmf(0,1,1)",
-        "DrvGetDtmf(0,1,1)", "DrvOnHook(0)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvOnHook(0)",
     };
     EXPECT_EQ(actions, expected);
     EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);

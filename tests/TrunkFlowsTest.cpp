@@ -48,12 +48,14 @@ TEST_F(AttendantTest, AnsweredCallKeepsOnlyItsOwnCallerId)
         std::string offered;
         std::string kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"no caller id drops the previous caller's", "13800138000", 0, "ignored", ""},
         {"any nonzero result counts as read", "", -1, "021555", "021555"},
         {"a long caller id keeps 32 characters", "", 1, std::string(40, '7'),
          std::string(32, '7')},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(kTrunk, CallState::TrunkIdle);
@@ -85,11 +87,13 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
         Trace trace;
         CallState next;
     };
+    // clang-format off
     const Case cases[] = {
         {2, {kWelcome, "DrvTrunkSetup(0,1)", "DrvReleaseCount(0)"}, CallState::PlayPrompt},
         {3, {"DrvReleaseCount(0)"}, CallState::PlayWelcome},
         {0, {"DrvReleaseCount(0)"}, CallState::PlayWelcome},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lineState);
         Put(kTrunk, CallState::PlayWelcome);
@@ -109,6 +113,7 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
         Trace trace;
         CallState next;
     };
+    // clang-format off
     const Case cases[] = {
         {"line not off hook", 0, 0, {"DrvReleaseCount(0)"}, CallState::PlayPrompt},
         {"welcome still playing", 2, 1,
@@ -117,6 +122,7 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
          {"DrvClearDtmf(0)", "DrvIsPlaying(0)", kMenu, "DrvReleaseCount(0)"},
          CallState::AwaitChoice},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(kTrunk, CallState::PlayPrompt);
@@ -139,6 +145,7 @@ TEST_F(AttendantTest, MenuKeyReadWhileNothingPlaysIsTheChoice)
         CallState next;
         bool stampsSince;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", kByebye, CallState::PlayGoodbye, false},
         {"1", kRecordOffer, CallState::AwaitRecordStart, true},
@@ -151,6 +158,7 @@ TEST_F(AttendantTest, MenuKeyReadWhileNothingPlaysIsTheChoice)
         {"A", nullptr, CallState::AwaitChoice, false},
         {"\xB0", nullptr, CallState::AwaitChoice, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         PutInCall(kTrunk, CallState::AwaitChoice);
@@ -195,6 +203,7 @@ TEST_F(AttendantTest, RecordChoiceMovesOnOnlyWithALine)
         int lineState;
         CallState next;
     };
+    // clang-format off
     const Case cases[] = {{0, CallState::AwaitChoice},
                           {-1, CallState::AwaitChoice},
                           {2, CallState::AwaitRecordStart},
@@ -229,6 +238,8 @@ TEST_F(AttendantTest, SilentCallerAtTheMenuIsTimedOut)
         Trace trace;
         CallState next;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"prompt playing", 1, 0, 60,
          {"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"}, CallState::AwaitChoice},
@@ -241,6 +252,7 @@ TEST_F(AttendantTest, SilentCallerAtTheMenuIsTimedOut)
         {"exactly 15 s", 0, 1, 15, goodbye, CallState::PlayGoodbye},
         {"long past", 0, 0, 600, goodbye, CallState::PlayGoodbye},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, CallState::AwaitChoice);
@@ -264,6 +276,7 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
         Trace trace;
         CallState next;
     };
+    // clang-format off
     const Case cases[] = {
         {"offer playing", "", 1, 14,
          {"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"},
@@ -280,6 +293,7 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
           "DrvReleaseCount(0)"},
          CallState::RecordMessage},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, CallState::AwaitRecordStart);
@@ -305,6 +319,7 @@ TEST_F(AttendantTest, MessagePlaybackAndRecordingEndAtAKeyOrByThemselves)
         Trace trace;
         CallState next;
     };
+    // clang-format off
     const Case cases[] = {
         {"message playing", CallState::PlayMessage, "", 1,
          {"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"}, CallState::PlayMessage},
@@ -322,6 +337,7 @@ TEST_F(AttendantTest, MessagePlaybackAndRecordingEndAtAKeyOrByThemselves)
          {"DrvGetDtmf(0,1,1)", "DrvIsRecording(0)", "DrvStopRecord(0)", "DrvReleaseCount(0)"},
          CallState::PlayPrompt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, c.state);
@@ -347,6 +363,7 @@ TEST_F(AttendantTest, GoodbyeHangsUpOnceNothingPlays)
         CallState next;
         std::string dtmfText;
     };
+    // clang-format off
     const Case cases[] = {
         {"goodbye playing", 1, 0, {"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"},
          CallState::PlayGoodbye, "07"},
@@ -358,6 +375,7 @@ TEST_F(AttendantTest, GoodbyeHangsUpOnceNothingPlays)
           "DrvIsPlaying(0)", "DrvIsRecording(0)", "DrvOnHook(0)"},
          CallState::TrunkIdle, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, CallState::PlayGoodbye, 3);
@@ -390,6 +408,7 @@ TEST_F(AttendantTest, FarEndReleaseEndsTheCallInEveryState)
         int playing;
         int recording;
     };
+    // clang-format off
     const Case cases[] = {
         {"welcome starting", CallState::PlayWelcome, "", 0, 1, 0},
         {"menu starting", CallState::PlayPrompt, "", 0, 0, 0},
@@ -405,6 +424,7 @@ TEST_F(AttendantTest, FarEndReleaseEndsTheCallInEveryState)
         {"recording", CallState::RecordMessage, "", 0, 0, 1},
         {"goodbye playing", CallState::PlayGoodbye, "", 0, 1, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, c.state, 2);
@@ -456,6 +476,7 @@ TEST_F(AttendantTest, TimeOutsWaitForTheClockToPassSincePlusFifteen)
         CallState state;
         int playing;
     };
+    // clang-format off
     const Case cases[] = {{CallState::AwaitChoice, 0},
                           {CallState::AwaitRecordStart, 1},
                           {CallState::EnterExtension, 0}};
@@ -487,6 +508,8 @@ TEST_F(AttendantTest, OddDtmfReadsAtTheMenu)
         std::string dtmfText;
         CallState next;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"count zero with a character", "1", 0, "", CallState::AwaitChoice},
         {"two keys in one read", "93", std::nullopt, "93", CallState::EnterExtension},
@@ -494,6 +517,7 @@ TEST_F(AttendantTest, OddDtmfReadsAtTheMenu)
         {"count above one for one key", "2", 3, "2", CallState::PlayMessage},
         {"count without a character", "", 2, "", CallState::AwaitChoice},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutInCall(kTrunk, CallState::AwaitChoice);
@@ -521,58 +545,74 @@ TEST_F(AttendantTest, CallerLeavesAndHearsAMessageThenSaysGoodbye)
     line.lineState = 3;
     line.callerIdResult = 1;
     line.callerId = "13800138000";
-    tick();                                  // answered
+    tick();  // answered
     line.lineState = 2;
     line.playing = 1;
-    tick();                                  // welcome
-    tick();                                  // welcome still playing
+    tick();  // welcome
+    tick();  // welcome still playing
     line.playing = 0;
-    tick();                                  // menu
+    tick();  // menu
     line.keys = {"1"};
-    tick();                                  // record offer
+    tick();  // record offer
     line.playing = 1;
-    tick();                                  // offer playing
+    tick();  // offer playing
     line.playing = 0;
-    tick();                                  // recording starts
+    tick();  // recording starts
     line.recording = 1;
-    tick();                                  // recording
+    tick();  // recording
     line.keys = {"#"};
-    tick();                                  // recording ended by a key
+    tick();  // recording ended by a key
     line.recording = 0;
-    tick();                                  // menu again
+    tick();  // menu again
     line.keys = {"2"};
-    tick();                                  // playback
+    tick();  // playback
     line.playing = 1;
-    tick();                                  // message playing
+    tick();  // message playing
     line.playing = 0;
-    tick();                                  // message ended
-    tick();                                  // menu again
+    tick();  // message ended
+    tick();  // menu again
     EXPECT_EQ(Rec(kTrunk).dtmfText, "1#2");
     line.keys = {"0"};
-    tick();                                  // goodbye
+    tick();  // goodbye
     line.playing = 1;
-    tick();                                  // goodbye playing
+    tick();  // goodbye playing
     line.playing = 0;
-    tick();                                  // hung up
+    tick();  // hung up
 
     const Trace expected{
-        "DrvGetCallerId(0,32)", "DrvOffHook(0)",
-        kWelcome, "DrvTrunkSetup(0,1)",
+        "DrvGetCallerId(0,32)",
+        "DrvOffHook(0)",
+        kWelcome,
+        "DrvTrunkSetup(0,1)",
         "DrvClearDtmf(0)",
-        "DrvClearDtmf(0)", kMenu,
-        "DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", kRecordOffer,
+        "DrvClearDtmf(0)",
+        kMenu,
         "DrvGetDtmf(0,1,1)",
-        "DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", kRecordMessage,
+        "DrvClearDtmf(0)",
+        kRecordOffer,
         "DrvGetDtmf(0,1,1)",
-        "DrvGetDtmf(0,1,1)", "DrvStopRecord(0)",
-        "DrvClearDtmf(0)", kMenu,
-        "DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", kPlayMessage,
         "DrvGetDtmf(0,1,1)",
-        "DrvGetDtmf(0,1,1)", "DrvStopPlay(0)",
-        "DrvClearDtmf(0)", kMenu,
-        "DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", kByebye,
+        "DrvClearDtmf(0)",
+        kRecordMessage,
         "DrvGetDtmf(0,1,1)",
-        "DrvGetDtmf(0,1,1)", "DrvOnHook(0)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvStopRecord(0)",
+        "DrvClearDtmf(0)",
+        kMenu,
+        "DrvGetDtmf(0,1,1)",
+        "DrvClearDtmf(0)",
+        kPlayMessage,
+        "DrvGetDtmf(0,1,1)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvStopPlay(0)",
+        "DrvClearDtmf(0)",
+        kMenu,
+        "DrvGetDtmf(0,1,1)",
+        "DrvClearDtmf(0)",
+        kByebye,
+        "DrvGetDtmf(0,1,1)",
+        "DrvGetDtmf(0,1,1)",
+        "DrvOnHook(0)",
     };
     EXPECT_EQ(actions, expected);
     EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);

@@ -79,8 +79,8 @@ wxButton* ChannelCard::MakeActionButton(wxWindow* parent, const char* label,
 
 wxSizer* ChannelCard::MakeCallRow(wxWindow* parent)
 {
-    callerIdField = new wxTextCtrl(parent, wxID_ANY, kDefaultCallerId, wxDefaultPosition,
-                                   wxSize(120, -1));
+    callerIdField =
+        new wxTextCtrl(parent, wxID_ANY, kDefaultCallerId, wxDefaultPosition, wxSize(120, -1));
     callerIdField->SetToolTip(Utf8("主叫号码（空：无主叫号码）"));
     callButton = MakeActionButton(parent, "来电", [this] {
         const std::string callerId = callerIdField->GetValue().ToStdString(wxConvUTF8);
@@ -112,8 +112,10 @@ wxSizer* ChannelCard::MakeLineButtons(wxWindow* parent)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (IsTrunk()) {
-        hangUpButton = MakeActionButton(parent, "对方挂机", [this] { return board.FarEndHangup(ch); });
-        answerButton = MakeActionButton(parent, "接听外拨", [this] { return board.AnswerDialOut(ch); });
+        hangUpButton =
+            MakeActionButton(parent, "对方挂机", [this] { return board.FarEndHangup(ch); });
+        answerButton =
+            MakeActionButton(parent, "接听外拨", [this] { return board.AnswerDialOut(ch); });
         row->Add(hangUpButton, 0, wxRIGHT, 3);
         row->Add(answerButton, 0, wxRIGHT, 3);
     } else {
@@ -145,8 +147,8 @@ void ChannelCard::ShowState()
         const bool free = channel.party == OutsideParty::None && !channel.offHook && !channel.cut;
         EnableIf(callButton, free);
         EnableIf(callerIdField, free);
-        EnableIf(hangUpButton, channel.party != OutsideParty::None &&
-                                   channel.party != OutsideParty::HungUp);
+        EnableIf(hangUpButton,
+                 channel.party != OutsideParty::None && channel.party != OutsideParty::HungUp);
         EnableIf(answerButton, channel.party == OutsideParty::Dialled);
         for (wxButton* key : keys) EnableIf(key, PartyOnLine(channel.party));
     } else if (IsExtension()) {

@@ -28,7 +28,8 @@ std::string TrunkLine(const SimChannelState& channel)
 std::string ExtensionLine(const SimChannelState& channel)
 {
     if (channel.cut) return "线路中断";
-    if (channel.ringing) return "振铃：" + (channel.ringText.empty() ? "（无号码）" : channel.ringText);
+    if (channel.ringing)
+        return "振铃：" + (channel.ringText.empty() ? "（无号码）" : channel.ringText);
     if (channel.offHook) return channel.tone ? "已摘机，信号音" : "已摘机";
     return "已挂机";
 }

@@ -25,7 +25,7 @@ void LeaveModalGroup(wxFrame& frame)
 #endif
 }
 
-constexpr int kGap = 8;            // between the dialog and the panel, and between cards
+constexpr int kGap = 8;              // between the dialog and the panel, and between cards
 constexpr int kFrameAllowance = 8;   // window borders, left and right together
 constexpr int kTitleAllowance = 40;  // caption and borders, top and bottom together
 constexpr int kFontPoints = 8;
@@ -33,9 +33,9 @@ const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a win
 }  // namespace
 
 PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction)
-    : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition,
-              wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER |
-                                 wxSYSTEM_MENU | wxTAB_TRAVERSAL),
+    : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxSYSTEM_MENU |
+                  wxTAB_TRAVERSAL),
       refreshTimer(this)
 {
     // A size smaller than the dialog's, so two columns of cards fit beside it.
@@ -56,8 +56,8 @@ void PhonePanel::FitInto(int width, int maxHeight)
 {
     wxSize card(1, 1);
     for (const ChannelCard* each : cards) card.IncTo(each->GetBestSize());
-    const int columns = std::max(1, std::min<int>(static_cast<int>(cards.size()),
-                                                  (width - kGap) / (card.x + kGap)));
+    const int columns = std::max(
+        1, std::min<int>(static_cast<int>(cards.size()), (width - kGap) / (card.x + kGap)));
 
     cardArea->SetSizer(nullptr);  // frees the cards from an earlier layout
     auto* grid = new wxFlexGridSizer(columns, kGap, kGap);

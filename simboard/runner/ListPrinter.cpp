@@ -10,18 +10,19 @@ namespace switchboard::runner {
 namespace {
 
 constexpr std::array<const char*, kColumnCount> kHeadings = {
-    "通道", "类型", "分机号", "状态", "Dtmf接收", "电压", "主叫", "录音时间", "录音字节", "放音时间", "放音字节",
+    "通道", "类型",     "分机号",   "状态",     "Dtmf接收", "电压",
+    "主叫", "录音时间", "录音字节", "放音时间", "放音字节",
 };
 constexpr const char* kColumnGap = "  ";
 
 bool IsWide(std::uint32_t codePoint)
 {
-    return (codePoint >= 0x1100 && codePoint <= 0x115F) ||   // Hangul Jamo
-           (codePoint >= 0x2E80 && codePoint <= 0xA4CF && codePoint != 0x303F) ||   // CJK
-           (codePoint >= 0xAC00 && codePoint <= 0xD7A3) ||   // Hangul syllables
-           (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||   // CJK compatibility
-           (codePoint >= 0xFE30 && codePoint <= 0xFE4F) ||   // CJK compatibility forms
-           (codePoint >= 0xFF00 && codePoint <= 0xFF60) ||   // full-width forms
+    return (codePoint >= 0x1100 && codePoint <= 0x115F) ||                         // Hangul Jamo
+           (codePoint >= 0x2E80 && codePoint <= 0xA4CF && codePoint != 0x303F) ||  // CJK
+           (codePoint >= 0xAC00 && codePoint <= 0xD7A3) ||  // Hangul syllables
+           (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||  // CJK compatibility
+           (codePoint >= 0xFE30 && codePoint <= 0xFE4F) ||  // CJK compatibility forms
+           (codePoint >= 0xFF00 && codePoint <= 0xFF60) ||  // full-width forms
            (codePoint >= 0xFFE0 && codePoint <= 0xFFE6) ||
            (codePoint >= 0x20000 && codePoint <= 0x3FFFD);
 }

@@ -45,8 +45,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // What plays, records and rings on a channel, for the messages of quiet checks.
 std::string ActivityText(const SimChannelState& channel)
 {
-    return (channel.playing ? "playing " + Quoted(channel.playingPath) : std::string("nothing playing")) +
-           ", " + (channel.recording ? "recording " + Quoted(channel.recordingPath) : std::string("not recording")) +
+    return (channel.playing ? "playing " + Quoted(channel.playingPath)
+                            : std::string("nothing playing")) +
+           ", " +
+           (channel.recording ? "recording " + Quoted(channel.recordingPath)
+                              : std::string("not recording")) +
            ", " + (channel.ringing ? "ringing" : "not ringing");
 }
 
@@ -157,13 +160,13 @@ void ScenarioRunner::PressStart(const ScriptCommand& command)
         return;
     }
     driverStarted_ = true;
-    std::error_code ignored;   // the window does not look at this result either
+    std::error_code ignored;  // the window does not look at this result either
     std::filesystem::current_path(options_.folder, ignored);
 
     const StartResult result = StartBoard(*table_, Driver(), list_);
     if (!result.opened) {
         out_ << "message box (switchboard): " << result.errorText << "  [OK]\n";
-        if (openErrorFromScript_) {   // open-error fails the next open only
+        if (openErrorFromScript_) {  // open-error fails the next open only
             board_->SetOpenError("");
             openErrorFromScript_ = false;
         }
@@ -224,7 +227,8 @@ ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptCommand& command)
 void ScenarioRunner::Lift(const ScriptCommand& command)
 {
     if (IsTrunkChannel(board_->Channel(command.channel).type)) {
-        if (!board_->AnswerDialOut(command.channel)) Note(command, "no dialled party rings on this trunk");
+        if (!board_->AnswerDialOut(command.channel))
+            Note(command, "no dialled party rings on this trunk");
     } else if (!board_->LiftHandset(command.channel)) {
         Note(command, "the handset is already up, or the channel is no extension");
     }
@@ -253,7 +257,9 @@ void ScenarioRunner::Restore(const ScriptCommand& command)
 
 std::string ScenarioRunner::StateOf(int ch) const
 {
-    if (ch >= table_->channelCount) return "no record (the board was not started, or has no channel " + std::to_string(ch) + ")";
+    if (ch >= table_->channelCount)
+        return "no record (the board was not started, or has no channel " + std::to_string(ch) +
+               ")";
     return std::string(StateName(table_->records[static_cast<std::size_t>(ch)].state));
 }
 
@@ -274,8 +280,9 @@ ScenarioRunner::Outcome ScenarioRunner::Until(const ScriptCommand& command)
     const std::int64_t deadline = board_->NowMs() + command.durationMs;
     while (!holds()) {
         if (board_->NowMs() >= deadline) {
-            const std::string found = command.untilQuiet ? ActivityText(board_->Channel(command.channel))
-                                                         : StateOf(command.channel);
+            const std::string found = command.untilQuiet
+                                          ? ActivityText(board_->Channel(command.channel))
+                                          : StateOf(command.channel);
             return Fail(command, wanted + " within " + SecondsText(command.durationMs) + " s",
                         found + " at " + SecondsText(board_->NowMs()) + " s");
         }
@@ -289,9 +296,11 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectCell(const ScriptCommand& command)
 {
     const auto& rows = list_.Rows();
     if (command.channel >= static_cast<int>(rows.size()))
-        return Fail(command, Quoted(command.text), "no row " + std::to_string(command.channel) +
-                                                       " (the list has " + std::to_string(rows.size()) + " rows)");
-    const std::string& cell = rows[static_cast<std::size_t>(command.channel)][static_cast<std::size_t>(command.column)];
+        return Fail(command, Quoted(command.text),
+                    "no row " + std::to_string(command.channel) + " (the list has " +
+                        std::to_string(rows.size()) + " rows)");
+    const std::string& cell =
+        rows[static_cast<std::size_t>(command.channel)][static_cast<std::size_t>(command.column)];
     if (cell != command.text) return Fail(command, Quoted(command.text), Quoted(cell));
     return Outcome::Next;
 }
@@ -310,8 +319,10 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command
     auto check = [&](bool held, const std::string& expected, const std::string& found) {
         return held ? Outcome::Next : Fail(command, expected, found);
     };
-    const std::string playing = channel.playing ? "playing " + Quoted(channel.playingPath) : "nothing playing";
-    const std::string recording = channel.recording ? "recording " + Quoted(channel.recordingPath) : "not recording";
+    const std::string playing =
+        channel.playing ? "playing " + Quoted(channel.playingPath) : "nothing playing";
+    const std::string recording =
+        channel.recording ? "recording " + Quoted(channel.recordingPath) : "not recording";
     switch (command.check) {
     case BoardCheck::Playing:
         return check(channel.playing && PathMatches(channel.playingPath, command.text),
@@ -319,24 +330,22 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command
     case BoardCheck::Recording:
         return check(channel.recording && PathMatches(channel.recordingPath, command.text),
                      "recording " + Quoted(command.text), recording);
-    case BoardCheck::Tone:
-        return check(channel.tone, "the signal tone", "no tone");
-    case BoardCheck::Ringing:
-        return check(channel.ringing, "ringing", "not ringing");
+    case BoardCheck::Tone: return check(channel.tone, "the signal tone", "no tone");
+    case BoardCheck::Ringing: return check(channel.ringing, "ringing", "not ringing");
     case BoardCheck::Connected:
         return check(channel.connectedTo == command.otherChannel,
                      "connected to channel " + std::to_string(command.otherChannel),
-                     channel.connectedTo < 0 ? "not connected" : "connected to channel " + std::to_string(channel.connectedTo));
-    case BoardCheck::OffHook:
-        return check(channel.offHook, "off hook", "on hook");
-    case BoardCheck::OnHook:
-        return check(!channel.offHook, "on hook", "off hook");
+                     channel.connectedTo < 0
+                         ? "not connected"
+                         : "connected to channel " + std::to_string(channel.connectedTo));
+    case BoardCheck::OffHook: return check(channel.offHook, "off hook", "on hook");
+    case BoardCheck::OnHook: return check(!channel.offHook, "on hook", "off hook");
     case BoardCheck::Dialled:
         return check(channel.dialledDigits == command.text || channel.dialledRaw == command.text,
                      "dialled " + Quoted(command.text),
-                     channel.dialledRaw.empty() ? "nothing dialled" : "dialled " + Quoted(channel.dialledRaw));
-    case BoardCheck::Quiet:
-        return check(IsQuiet(command.channel), "quiet", ActivityText(channel));
+                     channel.dialledRaw.empty() ? "nothing dialled"
+                                                : "dialled " + Quoted(channel.dialledRaw));
+    case BoardCheck::Quiet: return check(IsQuiet(command.channel), "quiet", ActivityText(channel));
     }
     return Outcome::Next;
 }
@@ -347,10 +356,12 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
         std::filesystem::path(options_.folder) / NormalizedPath(command.text);
     const std::string expected = "an audio file at " + Quoted(command.text);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return Fail(command, expected, "no such file");
+    if (!std::filesystem::is_regular_file(path, error))
+        return Fail(command, expected, "no such file");
     if (sim::ReadAudioInfo(path.string()).lengthMs <= 0)
-        return Fail(command, expected, "a file without audio (" +
-                                           std::to_string(std::filesystem::file_size(path, error)) + " bytes)");
+        return Fail(command, expected,
+                    "a file without audio (" +
+                        std::to_string(std::filesystem::file_size(path, error)) + " bytes)");
     return Outcome::Next;
 }
 
@@ -362,8 +373,8 @@ void ScenarioRunner::Note(const ScriptCommand& command, const std::string& what)
          << ": no effect (" << what << ")\n";
 }
 
-ScenarioRunner::Outcome ScenarioRunner::Fail(const ScriptCommand& command, const std::string& expected,
-                                             const std::string& found)
+ScenarioRunner::Outcome ScenarioRunner::Fail(const ScriptCommand& command,
+                                             const std::string& expected, const std::string& found)
 {
     out_.flush();
     err_ << options_.scriptName << ':' << command.line << ": " << command.source << '\n'
@@ -372,7 +383,8 @@ ScenarioRunner::Outcome ScenarioRunner::Fail(const ScriptCommand& command, const
     return Outcome::Failed;
 }
 
-ScenarioRunner::Outcome ScenarioRunner::CannotRun(const ScriptCommand& command, const std::string& why)
+ScenarioRunner::Outcome ScenarioRunner::CannotRun(const ScriptCommand& command,
+                                                  const std::string& why)
 {
     out_.flush();
     err_ << options_.scriptName << ':' << command.line << ": " << why << '\n';

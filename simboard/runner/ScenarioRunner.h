@@ -17,16 +17,16 @@ namespace switchboard::runner {
 
 // Exit statuses of a run.
 inline constexpr int kScenarioPassed = 0;
-inline constexpr int kExpectFailed = 1;    // an expect (or an until) did not hold
-inline constexpr int kCannotRun = 2;       // the script cannot run
+inline constexpr int kExpectFailed = 1;  // an expect (or an until) did not hold
+inline constexpr int kCannotRun = 2;     // the script cannot run
 
-inline constexpr std::int64_t kTickMs = 100;   // the window's poll timer
+inline constexpr std::int64_t kTickMs = 100;  // the window's poll timer
 
 struct RunnerOptions {
-    std::string scriptName;        // names the script in messages
-    std::string folder;            // the program folder, absolute
-    bool trace = false;            // print every driver call
-    std::string callingNumber;     // handed to the driver on every dial-out
+    std::string scriptName;     // names the script in messages
+    std::string folder;         // the program folder, absolute
+    bool trace = false;         // print every driver call
+    std::string callingNumber;  // handed to the driver on every dial-out
 };
 
 // Plays a checked script against the real start-up, status refresh and call control on a
@@ -77,7 +77,8 @@ private:
     std::string StateOf(int ch) const;
     bool IsQuiet(int ch) const;
     void Note(const ScriptCommand& command, const std::string& what);
-    Outcome Fail(const ScriptCommand& command, const std::string& expected, const std::string& found);
+    Outcome Fail(const ScriptCommand& command, const std::string& expected,
+                 const std::string& found);
     Outcome CannotRun(const ScriptCommand& command, const std::string& why);
 
     std::unique_ptr<SimBoard> board_;
@@ -91,9 +92,9 @@ private:
     std::unique_ptr<SimClock> clock_;
     std::unique_ptr<CallControl> control_;
 
-    bool driverStarted_ = false;     // Start was pressed (the window closes the driver then)
-    bool timerRunning_ = false;      // the board opened: ticks run
-    std::string stepComment_;        // the latest command's comment, until `show` prints it
+    bool driverStarted_ = false;  // Start was pressed (the window closes the driver then)
+    bool timerRunning_ = false;   // the board opened: ticks run
+    std::string stepComment_;     // the latest command's comment, until `show` prints it
     bool openErrorFromScript_ = false;
     std::int64_t nextTickMs_ = 0;
 };

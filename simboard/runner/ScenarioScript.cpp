@@ -10,7 +10,7 @@ namespace switchboard::runner {
 
 namespace {
 
-constexpr int kMaxChannelNumber = 32767;   // the driver reports the count as a signed 16-bit
+constexpr int kMaxChannelNumber = 32767;  // the driver reports the count as a signed 16-bit
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -56,8 +56,9 @@ std::optional<int> ParseNumber(std::string_view text, int largest)
 struct BoardCheckName {
     BoardCheck check;
     const char* name;
-    const char* argument;   // what its argument is called; nullptr: none
+    const char* argument;  // what its argument is called; nullptr: none
 };
+// clang-format off
 constexpr BoardCheckName kBoardChecks[] = {
     {BoardCheck::Playing, "playing", "FILE"},   {BoardCheck::Recording, "recording", "FILE"},
     {BoardCheck::Tone, "tone", nullptr},        {BoardCheck::Ringing, "ringing", nullptr},
@@ -65,12 +66,14 @@ constexpr BoardCheckName kBoardChecks[] = {
     {BoardCheck::OnHook, "onhook", nullptr},    {BoardCheck::Dialled, "dialled", "DIGITS"},
     {BoardCheck::Quiet, "quiet", nullptr},
 };
+// clang-format on
 
 struct CommandName {
     CommandKind kind;
     const char* name;
     const char* usage;
 };
+// clang-format off
 constexpr CommandName kCommands[] = {
     {CommandKind::Board, "board", "board T,T,..."},
     {CommandKind::OpenError, "open-error", "open-error TEXT"},
@@ -91,6 +94,7 @@ constexpr CommandName kCommands[] = {
     {CommandKind::ExpectBoard, "expect-board", "expect-board CH WHAT [ARG]"},
     {CommandKind::ExpectFile, "expect-file", "expect-file PATH"},
 };
+// clang-format on
 
 // Reads the arguments of one line into a command; returns the reason when it cannot.
 class LineParser {
@@ -185,7 +189,8 @@ private:
         const auto word = words_.Next();
         if (!word) return Missing("the call state");
         const auto code = StateCodeFromName(*word);
-        if (!code) return "unknown call state \"" + std::string(*word) + "\" (TrunkIdle ... AwaitHangup)";
+        if (!code)
+            return "unknown call state \"" + std::string(*word) + "\" (TrunkIdle ... AwaitHangup)";
         into = *code;
         return std::nullopt;
     }
@@ -218,7 +223,9 @@ private:
         if (!keys) return Missing("the keys");
         for (char key : *keys) {
             const bool valid = (key >= '0' && key <= '9') || key == '*' || key == '#';
-            if (!valid) return "\"" + std::string(*keys) + "\" holds a character that is not a key (0-9, *, #)";
+            if (!valid)
+                return "\"" + std::string(*keys) +
+                       "\" holds a character that is not a key (0-9, *, #)";
         }
         command_.text = std::string(*keys);
         command_.durationMs = kDefaultKeyGapMs;
@@ -236,7 +243,9 @@ private:
             command_.untilQuiet = true;
         } else {
             const auto code = StateCodeFromName(*name);
-            if (!code) return "unknown call state \"" + std::string(*name) + "\" (TrunkIdle ... AwaitHangup, or quiet)";
+            if (!code)
+                return "unknown call state \"" + std::string(*name) +
+                       "\" (TrunkIdle ... AwaitHangup, or quiet)";
             command_.state = *code;
         }
         command_.durationMs = kDefaultUntilLimitMs;
@@ -291,9 +300,10 @@ std::optional<std::int64_t> ParseSecondsAsMs(std::string_view text)
 {
     const std::size_t dot = text.find('.');
     const std::string_view whole = text.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     if (whole.empty() && fraction.empty()) return std::nullopt;
-    if (fraction.size() > 3) return std::nullopt;   // time moves in whole milliseconds
+    if (fraction.size() > 3) return std::nullopt;  // time moves in whole milliseconds
     const auto seconds = whole.empty() ? std::optional<int>(0) : ParseNumber(whole, 99'999'999);
     if (!seconds) return std::nullopt;
     std::int64_t ms = std::int64_t{*seconds} * 1000;

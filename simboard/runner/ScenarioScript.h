@@ -10,31 +10,57 @@ namespace switchboard::runner {
 
 // One command of a scenario script, checked and with its arguments read.
 enum class CommandKind {
-    Board, OpenError, Start, Wait, Call, Keys, Say, Lift, Hangup, Cut, Restore, Close,
-    Until, Show, Expect, ExpectState, ExpectBoard, ExpectFile,
+    Board,
+    OpenError,
+    Start,
+    Wait,
+    Call,
+    Keys,
+    Say,
+    Lift,
+    Hangup,
+    Cut,
+    Restore,
+    Close,
+    Until,
+    Show,
+    Expect,
+    ExpectState,
+    ExpectBoard,
+    ExpectFile,
 };
 
 // What `expect-board` asks of the board.
-enum class BoardCheck { Playing, Recording, Tone, Ringing, Connected, OffHook, OnHook, Dialled, Quiet };
+enum class BoardCheck {
+    Playing,
+    Recording,
+    Tone,
+    Ringing,
+    Connected,
+    OffHook,
+    OnHook,
+    Dialled,
+    Quiet
+};
 
 struct ScriptCommand {
-    int line = 0;                  // 1-based line number in the script
-    std::string source;            // the line as written, trimmed
-    std::string comment;           // the comment lines right above it, as written: `show`
-                                   // prints the latest ahead of the list, narrating the step
+    int line = 0;         // 1-based line number in the script
+    std::string source;   // the line as written, trimmed
+    std::string comment;  // the comment lines right above it, as written: `show`
+                          // prints the latest ahead of the list, narrating the step
     CommandKind kind = CommandKind::Show;
     int channel = -1;
-    std::vector<int> boardTypes;   // board
+    std::vector<int> boardTypes;  // board
     // open-error text, caller ID, keys, say/playing/recording file, expected cell text,
     // dialled digits, expect-file path
     std::string text;
-    bool noCallerId = false;       // call CH -
-    std::int64_t durationMs = 0;   // wait; until's limit; the gap between keys
-    int column = 0;                // expect
-    std::uint16_t state = 0;       // until, expect-state
-    bool untilQuiet = false;       // until CH quiet
+    bool noCallerId = false;      // call CH -
+    std::int64_t durationMs = 0;  // wait; until's limit; the gap between keys
+    int column = 0;               // expect
+    std::uint16_t state = 0;      // until, expect-state
+    bool untilQuiet = false;      // until CH quiet
     BoardCheck check = BoardCheck::Quiet;
-    int otherChannel = -1;         // expect-board CH connected CH2
+    int otherChannel = -1;  // expect-board CH connected CH2
 };
 
 struct ScriptError {
@@ -44,7 +70,7 @@ struct ScriptError {
 
 struct ParsedScript {
     std::vector<ScriptCommand> commands;
-    std::optional<ScriptError> error;   // the first line that cannot run
+    std::optional<ScriptError> error;  // the first line that cannot run
 };
 
 inline constexpr std::int64_t kDefaultKeyGapMs = 500;

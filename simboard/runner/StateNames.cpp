@@ -7,11 +7,11 @@ namespace switchboard::runner {
 namespace {
 // Indexed by call-state code.
 constexpr std::array<std::string_view, 21> kStateNames = {
-    "TrunkIdle",        "LineLost",         "PlayWelcome",     "PlayPrompt",
-    "AwaitChoice",      "AwaitRecordStart", "PlayMessage",     "RecordMessage",
-    "PlayGoodbye",      "EnterExtension",   "AwaitExtensionAnswer", "TrunkTalk",
-    "TrunkRingback",    "StationIdle",      "StationOffHook",  "DialingOut",
-    "StationRinging",   "StationRingback",  "StationTalk",     "DialingExtension",
+    "TrunkIdle",      "LineLost",         "PlayWelcome",          "PlayPrompt",
+    "AwaitChoice",    "AwaitRecordStart", "PlayMessage",          "RecordMessage",
+    "PlayGoodbye",    "EnterExtension",   "AwaitExtensionAnswer", "TrunkTalk",
+    "TrunkRingback",  "StationIdle",      "StationOffHook",       "DialingOut",
+    "StationRinging", "StationRingback",  "StationTalk",          "DialingExtension",
     "AwaitHangup",
 };
 }  // namespace

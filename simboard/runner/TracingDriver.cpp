@@ -5,7 +5,6 @@
 
 namespace switchboard::runner {
 
-
 std::string SecondsText(std::int64_t ms)
 {
     char text[32];
@@ -28,7 +27,7 @@ void TracingDriver::Print(const char* operation, const Args&... args)
     out_ << SecondsText(board_.NowMs()) << ' ' << operation << '(';
     bool first = true;
     ((out_ << (first ? "" : ","), PrintArgument(args), first = false), ...);
-    (void)first;   // an operation without arguments
+    (void)first;  // an operation without arguments
     out_ << ")\n";
 }
 

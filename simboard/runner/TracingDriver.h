@@ -37,8 +37,8 @@ public:
     int DrvClearPlayQueue(int ch) override;
     int DrvQueuePlayFile(int ch, const char* path, int a, int b) override;
     int DrvPlayQueue(int ch) override;
-    int DrvRecordFile(int ch, const char* path, const char* text,
-                      int a, int b, int c, int d) override;
+    int DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c,
+                      int d) override;
     int DrvStopPlay(int ch) override;
     int DrvStopRecord(int ch) override;
     int DrvStopTone(int ch) override;
@@ -57,12 +57,11 @@ public:
     int DrvRingDone(int ch) override;
     int DrvConnect(int station, int stationMode, int other, int otherMode) override;
     int DrvDisconnect(int ch) override;
-    int DrvDialOut(int trunk, const char* digits, const char* callingNumber,
-                   int a, int b) override;
+    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
 
 private:
     struct Placeholder {
-        const char* name;   // printed in place of an address the driver writes through
+        const char* name;  // printed in place of an address the driver writes through
     };
 
     template <typename... Args>

@@ -76,9 +76,11 @@ int main(int argc, char** argv)
     std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&layoutProblem);
     if (!layoutProblem.empty()) std::cerr << "switchboard-sim: " << layoutProblem << '\n';
 
-    const runner::ParsedScript script = runner::ParseScript(scriptText.str(), board->ChannelCount());
+    const runner::ParsedScript script =
+        runner::ParseScript(scriptText.str(), board->ChannelCount());
     if (script.error) {
-        std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message << '\n';
+        std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message
+                  << '\n';
         return runner::kCannotRun;
     }
 

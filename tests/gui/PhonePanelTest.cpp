@@ -70,26 +70,25 @@ TEST_P(StatusTextTest, SaysWhatTheBoardDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatusTextTest,
-    ::testing::Values(
-        StatusCase{"IdleTrunk", Trunk(OutsideParty::None), true,
-                   "空闲\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"Ringing", Trunk(OutsideParty::RingingIn), true,
-                   "来电振铃：13800138000\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"FarEndGone", Trunk(OutsideParty::HungUp), true,
-                   "对方已挂机（忙音）\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"DialledOut", Trunk(OutsideParty::Dialled), true,
-                   "外拨振铃：88886666\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"InACall", Busy(), true,
-                   "来电已接听：13800138000\n放音：switchover.wav（后续 1 个）\n"
-                   "录音：test.voc\n连接：通道 4"},
-        StatusCase{"HandsetDown", Extension(false, false, false, false), false,
-                   "已挂机\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"ExtensionRinging", Extension(false, true, false, false), false,
-                   "振铃：13800138000\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"SignalTone", Extension(true, false, true, false), false,
-                   "已摘机，信号音\n放音：无\n录音：无\n连接：无"},
-        StatusCase{"CutLine", Extension(true, false, false, true), false,
-                   "线路中断\n放音：无\n录音：无\n连接：无"}),
+    ::testing::Values(StatusCase{"IdleTrunk", Trunk(OutsideParty::None), true,
+                                 "空闲\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"Ringing", Trunk(OutsideParty::RingingIn), true,
+                                 "来电振铃：13800138000\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"FarEndGone", Trunk(OutsideParty::HungUp), true,
+                                 "对方已挂机（忙音）\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"DialledOut", Trunk(OutsideParty::Dialled), true,
+                                 "外拨振铃：88886666\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"InACall", Busy(), true,
+                                 "来电已接听：13800138000\n放音：switchover.wav（后续 1 个）\n"
+                                 "录音：test.voc\n连接：通道 4"},
+                      StatusCase{"HandsetDown", Extension(false, false, false, false), false,
+                                 "已挂机\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"ExtensionRinging", Extension(false, true, false, false), false,
+                                 "振铃：13800138000\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"SignalTone", Extension(true, false, true, false), false,
+                                 "已摘机，信号音\n放音：无\n录音：无\n连接：无"},
+                      StatusCase{"CutLine", Extension(true, false, false, true), false,
+                                 "线路中断\n放音：无\n录音：无\n连接：无"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 class PhonePanelTest : public ::testing::Test {

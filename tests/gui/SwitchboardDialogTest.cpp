@@ -77,6 +77,7 @@ TEST_F(DialogTest, OpensAsTheMainWindowWithElevenColumnsAndNoRows)
         int alignment;
         int width;
     };
+    // clang-format off
     const Column expected[] = {
         {"通道", wxLIST_FORMAT_RIGHT, 20},    {"类型", wxLIST_FORMAT_LEFT, 60},
         {"分机号", wxLIST_FORMAT_LEFT, 40},   {"状态", wxLIST_FORMAT_LEFT, 120},
@@ -85,6 +86,7 @@ TEST_F(DialogTest, OpensAsTheMainWindowWithElevenColumnsAndNoRows)
         {"录音字节", wxLIST_FORMAT_LEFT, 60}, {"放音时间", wxLIST_FORMAT_LEFT, 60},
         {"放音字节", wxLIST_FORMAT_LEFT, 60},
     };
+    // clang-format on
     ASSERT_EQ(list.GetColumnCount(), 11);
     for (int column = 0; column < 11; ++column) {
         wxListItem item;
@@ -105,7 +107,7 @@ TEST_F(DialogTest, StartOnTheSimulatedBoardFillsOneRowPerChannelAndStartsPolling
     ChannelListCtrl& list = dialog->ChannelList();
     ASSERT_EQ(list.GetItemCount(), 6);
     const char* const expected[6][3] = {
-        {"0", "模拟外线", ""}, {"1", "模拟外线", ""},   {"2", "模拟坐席", "2000"},
+        {"0", "模拟外线", ""},     {"1", "模拟外线", ""},         {"2", "模拟坐席", "2000"},
         {"3", "模拟坐席", "2001"}, {"4", TypeDisplayText(0), ""}, {"5", TypeDisplayText(255), ""},
     };
     for (int row = 0; row < 6; ++row)
@@ -181,14 +183,15 @@ TEST_P(DialogCloseTest, ClosesTheDriverOnceOnlyIfStartWasPressed)
     EXPECT_FALSE(dialog->IsShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogCloseTest,
-    ::testing::Values(CloseCase{"BeforeStart", false, 0, false, 0},
-                      CloseCase{"AfterStart", true, 0, false, 1},
-                      CloseCase{"AfterFailedOpen", true, 1, false, 1},
-                      CloseCase{"EscapeBeforeStart", false, 0, true, 0},
-                      CloseCase{"EscapeAfterStart", true, 0, true, 1}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DialogCloseTest,
+                         ::testing::Values(CloseCase{"BeforeStart", false, 0, false, 0},
+                                           CloseCase{"AfterStart", true, 0, false, 1},
+                                           CloseCase{"AfterFailedOpen", true, 1, false, 1},
+                                           CloseCase{"EscapeBeforeStart", false, 0, true, 0},
+                                           CloseCase{"EscapeAfterStart", true, 0, true, 1}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(DialogTest, TicksShowACallInProgress)
 {

@@ -15,9 +15,11 @@ TEST(ListPrinterTest, WideCharactersTakeTwoCells)
         const char* text;
         int width;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0}, {"-48", 3}, {"空闲", 4}, {"Dtmf接收", 8}, {"岚拓外线＋内线演示", 18}, {"é", 1},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
 }
 
@@ -30,7 +32,10 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The display cell at which the byte offset `at` of a line begins.
-int CellsBefore(const std::string& line, std::size_t at) { return DisplayWidth(line.substr(0, at)); }
+int CellsBefore(const std::string& line, std::size_t at)
+{
+    return DisplayWidth(line.substr(0, at));
+}
 
 TEST(ListPrinterTest, ColumnsLineUpInTerminalCells)
 {

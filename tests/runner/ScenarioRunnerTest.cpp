@@ -27,15 +27,16 @@ void WriteWav(const fs::path& path, int seconds)
     put32(36 + dataBytes);
     out.write("WAVEfmt ", 8);
     put32(16);
-    put16(1);        // PCM
-    put16(1);        // mono
+    put16(1);  // PCM
+    put16(1);  // mono
     put32(8000);
     put32(16000);
     put16(2);
     put16(16);
     out.write("data", 4);
     put32(dataBytes);
-    for (std::uint32_t i = 0; i < dataBytes / 2; ++i) put16(static_cast<std::uint16_t>((i % 16) * 64));
+    for (std::uint32_t i = 0; i < dataBytes / 2; ++i)
+        put16(static_cast<std::uint16_t>((i % 16) * 64));
 }
 
 // A program folder of its own, two levels below a demowav folder with a welcome prompt, as
@@ -82,7 +83,8 @@ protected:
         }
         std::ostringstream out, err;
         RunnerOptions options{"test.scn", folder.string(), trace, "02012345678"};
-        ScenarioRunner runner(std::make_unique<SimBoard>(SimBoard::DefaultChannelTypes()), options, out, err);
+        ScenarioRunner runner(std::make_unique<SimBoard>(SimBoard::DefaultChannelTypes()), options,
+                              out, err);
         result.status = runner.Run(parsed.commands);
         result.out = out.str();
         result.err = err.str();
@@ -91,7 +93,10 @@ protected:
     }
 };
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
 {
@@ -109,8 +114,9 @@ TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
 // itself; a comment block followed by a blank line belongs to no step.
 TEST_F(ScenarioRunnerTest, ShowPrintsTheLatestStepsCommentAheadOfTheList)
 {
-    const Result result = Run("# The demo.\n\n# Start: every channel idle.\n# Two lines.\nstart\n"
-                              "wait 0.1\nshow\nshow\n");
+    const Result result =
+        Run("# The demo.\n\n# Start: every channel idle.\n# Two lines.\nstart\n"
+            "wait 0.1\nshow\nshow\n");
     ASSERT_EQ(result.status, kScenarioPassed) << result.err;
     EXPECT_FALSE(Contains(result.out, "The demo."));
     const std::string narrated = "# Start: every channel idle.\n# Two lines.\n--- 0.100 s ---\n";
@@ -132,8 +138,9 @@ TEST_F(ScenarioRunnerTest, KeysAreSpacedByTheGapWithNothingAfterTheLast)
     EXPECT_EQ(Run(lifted + "keys 4 2000 0.25\n").endMs, 200 + 750);
     EXPECT_EQ(Run(lifted + "keys 4 2000 0\n").endMs, 200);
     // Four keys 0.5 s apart reach the extension one by one; 2000 rings channel 4 itself: busy.
-    EXPECT_EQ(Run(lifted + "keys 4 2000\nwait 0.2\nexpect 4 4 2000\nexpect-state 4 AwaitHangup\n").status,
-              kScenarioPassed);
+    EXPECT_EQ(
+        Run(lifted + "keys 4 2000\nwait 0.2\nexpect 4 4 2000\nexpect-state 4 AwaitHangup\n").status,
+        kScenarioPassed);
 }
 
 TEST_F(ScenarioRunnerTest, UntilReturnsAtOnceWhenTheConditionHolds)
@@ -144,7 +151,7 @@ TEST_F(ScenarioRunnerTest, UntilReturnsAtOnceWhenTheConditionHolds)
 
     const Result reached = Run("start\nwait 0.1\ncall 0 1\nuntil 0 PlayPrompt 1\n");
     EXPECT_EQ(reached.status, kScenarioPassed) << reached.err;
-    EXPECT_EQ(reached.endMs, 300);   // answered at 0.2, the welcome started at 0.3
+    EXPECT_EQ(reached.endMs, 300);  // answered at 0.2, the welcome started at 0.3
 }
 
 TEST_F(ScenarioRunnerTest, UntilThatTimesOutFailsLikeAnExpect)
@@ -162,24 +169,29 @@ TEST_F(ScenarioRunnerTest, AFailedExpectStopsTheRunAndSaysWhatItFound)
     const Result result = Run("start\nwait 0.1\nexpect 4 2 2001\nwait 5\n");
     EXPECT_EQ(result.status, kExpectFailed);
     EXPECT_EQ(result.endMs, 100);
-    EXPECT_EQ(result.err, "test.scn:3: expect 4 2 2001\n  expected: \"2001\"\n  found:    \"2000\"\n");
-    EXPECT_EQ(Run("expect 0 0 0\n").status, kExpectFailed);   // no rows before Start
+    EXPECT_EQ(result.err,
+              "test.scn:3: expect 4 2 2001\n  expected: \"2001\"\n  found:    \"2000\"\n");
+    EXPECT_EQ(Run("expect 0 0 0\n").status, kExpectFailed);  // no rows before Start
     EXPECT_EQ(Run("expect-state 0 TrunkIdle\n").status, kExpectFailed);
 }
 
 TEST_F(ScenarioRunnerTest, PlayingMatchesByFileNameOrByTheWholePath)
 {
     const std::string answered = "start\nwait 0.1\ncall 0 1\nwait 0.2\n";
-    for (const char* file : {"welcome.wav", "..\\..\\demowav\\welcome.wav", "../../demowav/welcome.wav"})
-        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kScenarioPassed) << file;
+    for (const char* file :
+         {"welcome.wav", "..\\..\\demowav\\welcome.wav", "../../demowav/welcome.wav"})
+        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kScenarioPassed)
+            << file;
     for (const char* file : {"select.wav", "demowav/welcome.wav", "elcome.wav"})
-        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kExpectFailed) << file;
+        EXPECT_EQ(Run(answered + "expect-board 0 playing " + file + "\n").status, kExpectFailed)
+            << file;
 }
 
 TEST_F(ScenarioRunnerTest, RecordingsAreCheckedInTheProgramFolder)
 {
-    const std::string script = "start\nwait 0.1\nlift 4\nwait 0.2\nexpect-board 4 recording .\\UserCh2000.wav\n"
-                               "say 4 voice.wav\nwait 1\nhangup 4\nwait 0.2\nexpect-file UserCh2000.wav\n";
+    const std::string script =
+        "start\nwait 0.1\nlift 4\nwait 0.2\nexpect-board 4 recording .\\UserCh2000.wav\n"
+        "say 4 voice.wav\nwait 1\nhangup 4\nwait 0.2\nexpect-file UserCh2000.wav\n";
     EXPECT_EQ(Run(script).status, kScenarioPassed);
     EXPECT_TRUE(fs::is_regular_file(folder / "UserCh2000.wav"));
     const Result missing = Run("start\nexpect-file test.voc\n");
@@ -207,8 +219,8 @@ TEST_F(ScenarioRunnerTest, AnOpenErrorFailsTheNextOpenOnly)
     const Result result = Run("open-error 没有板卡\nstart\nwait 1\nclose\n", true);
     EXPECT_EQ(result.status, kScenarioPassed);
     EXPECT_TRUE(Contains(result.out, "message box (switchboard): 没有板卡  [OK]\n"));
-    EXPECT_FALSE(Contains(result.out, "DrvLineState"));   // no timer after a failed open
-    EXPECT_TRUE(Contains(result.out, "1.000 DrvClose()\n"));   // Start was pressed
+    EXPECT_FALSE(Contains(result.out, "DrvLineState"));       // no timer after a failed open
+    EXPECT_TRUE(Contains(result.out, "1.000 DrvClose()\n"));  // Start was pressed
 
     const Result again = Run("open-error 没有板卡\nstart\nstart\nwait 0.1\nexpect 0 3 空闲\n");
     EXPECT_EQ(again.status, kScenarioPassed) << again.err;
@@ -219,23 +231,26 @@ TEST_F(ScenarioRunnerTest, CloseClosesTheDriverOnlyOnceStartWasPressed)
     EXPECT_FALSE(Contains(Run("wait 1\nclose\n", true).out, "DrvClose"));
     const Result started = Run("start\nwait 0.2\nclose\nwait 1\nshow\n", true);
     EXPECT_TRUE(Contains(started.out, "0.200 DrvClose()\n"));
-    EXPECT_FALSE(Contains(started.out, "0.300"));   // no ticks after the window closed
+    EXPECT_FALSE(Contains(started.out, "0.300"));  // no ticks after the window closed
 }
 
 TEST_F(ScenarioRunnerTest, TraceShowsEveryCallWithItsArguments)
 {
     const Result result = Run("start\nwait 0.1\ncall 0 13800138000\nwait 0.2\n", true);
-    EXPECT_TRUE(Contains(result.out, "0.000 DrvOpen(\"\",\"\")\n0.000 DrvGetChannelCount(count)\n"));
+    EXPECT_TRUE(
+        Contains(result.out, "0.000 DrvOpen(\"\",\"\")\n0.000 DrvGetChannelCount(count)\n"));
     EXPECT_TRUE(Contains(result.out, "0.000 DrvStationSetup(4,18)\n"));
     EXPECT_TRUE(Contains(result.out, "0.200 DrvGetCallerId(0,buffer,32)\n"));
-    EXPECT_TRUE(Contains(result.out, "0.300 DrvPlayFile(0,\"..\\..\\demowav\\welcome.wav\",-1,0,0)\n"));
+    EXPECT_TRUE(
+        Contains(result.out, "0.300 DrvPlayFile(0,\"..\\..\\demowav\\welcome.wav\",-1,0,0)\n"));
 }
 
 TEST_F(ScenarioRunnerTest, BoardLaysOutTheChannelsBeforeStart)
 {
-    const Result result = Run("wait 0.5\nboard 1,2\nstart\nwait 0.1\nexpect 0 2 2000\nexpect 1 1 模拟外线\n");
+    const Result result =
+        Run("wait 0.5\nboard 1,2\nstart\nwait 0.1\nexpect 0 2 2000\nexpect 1 1 模拟外线\n");
     EXPECT_EQ(result.status, kScenarioPassed) << result.err;
-    EXPECT_EQ(result.endMs, 600);   // the new board keeps the time
+    EXPECT_EQ(result.endMs, 600);  // the new board keeps the time
 }
 
 }  // namespace

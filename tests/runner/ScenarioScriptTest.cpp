@@ -58,7 +58,8 @@ TEST(ScenarioScriptTest, ReadsTheArgumentsOfEachCommand)
 
 TEST(ScenarioScriptTest, SkipsBlankLinesAndCommentsAndKeepsLineNumbers)
 {
-    const ParsedScript parsed = ParseScript("# a scenario\n\n  start\r\n   # indented comment\nwait 1\n", kDefaultBoard);
+    const ParsedScript parsed =
+        ParseScript("# a scenario\n\n  start\r\n   # indented comment\nwait 1\n", kDefaultBoard);
     ASSERT_FALSE(parsed.error);
     ASSERT_EQ(parsed.commands.size(), 2u);
     EXPECT_EQ(parsed.commands[0].line, 3);
@@ -68,7 +69,8 @@ TEST(ScenarioScriptTest, SkipsBlankLinesAndCommentsAndKeepsLineNumbers)
 
 TEST(ScenarioScriptTest, BoardSetsTheChannelsLaterLinesMayName)
 {
-    const ParsedScript wider = ParseScript("board 2,2,2,2,2,2,2,2,2,1\ncall 9 123\n", kDefaultBoard);
+    const ParsedScript wider =
+        ParseScript("board 2,2,2,2,2,2,2,2,2,1\ncall 9 123\n", kDefaultBoard);
     EXPECT_FALSE(wider.error);
     const ParsedScript narrower = ParseScript("board 2,1\ncall 2 123\n", kDefaultBoard);
     ASSERT_TRUE(narrower.error);
@@ -82,6 +84,7 @@ TEST(ScenarioScriptTest, RefusesWhatCannotRunNamingTheLine)
         int line;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {"start\ndial 4 2001\n", 2, "unknown command \"dial\""},
         {"call 8 1\n", 1, "channel 8 is outside the board (channels 0 to 7)"},
@@ -112,6 +115,7 @@ TEST(ScenarioScriptTest, RefusesWhatCannotRunNamingTheLine)
         {"start\nwait 1\nboard 2,1\n", 3, "board after start"},
         {"start\nclose\nstart\n", 3, "start after close"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ParsedScript parsed = ParseScript(c.script, kDefaultBoard);
         ASSERT_TRUE(parsed.error) << c.script;
@@ -127,8 +131,13 @@ TEST(ScenarioScriptTest, ReadsSecondsToTheMillisecond)
         const char* text;
         std::int64_t ms;
     };
-    const Case valid[] = {{"0", 0}, {"15", 15000}, {"0.1", 100}, {".5", 500}, {"2.", 2000}, {"1.234", 1234}};
-    for (const Case& c : valid) EXPECT_EQ(ParseSecondsAsMs(c.text), std::optional<std::int64_t>(c.ms)) << c.text;
+    // clang-format off
+    const Case valid[] = {
+        {"0", 0}, {"15", 15000}, {"0.1", 100}, {".5", 500}, {"2.", 2000}, {"1.234", 1234},
+    };
+    // clang-format on
+    for (const Case& c : valid)
+        EXPECT_EQ(ParseSecondsAsMs(c.text), std::optional<std::int64_t>(c.ms)) << c.text;
     for (const char* text : {"", ".", "-1", "+1", "1e3", "1.2.3", "1,5", "0.0005"})
         EXPECT_FALSE(ParseSecondsAsMs(text)) << text;
 }

@@ -221,7 +221,7 @@ TEST_F(SimBoardAudioTest, RecordingCarriesTheVoiceOnTheLine)
     ASSERT_EQ(board.DrvConnect(2, 10, 0, 10), 0);
     ASSERT_EQ(board.DrvRecordFile(2, "UserCh2000.wav", "", 1, -1, 0, 0), 0);
     ASSERT_EQ(board.DrvRecordFile(0, "caller.wav", "", 1, 0, 0, 0), 0);
-    TickFor(1500);  // silence first
+    TickFor(1500);                                    // silence first
     ASSERT_TRUE(board.Say(0, "prompts\\hello.wav"));  // then the caller speaks (level 8000)
     EXPECT_EQ(board.Channel(0).voicePath, "prompts\\hello.wav");
     TickFor(3000);  // longer than the voice file: the voice goes on over and over

@@ -24,9 +24,9 @@ std::string Call(const char* name, A... args)
 }
 
 const char* const kQuestions[] = {
-    "DrvLineState(",  "DrvReleaseCount(", "DrvSignalCount(", "DrvIsPlaying(",
-    "DrvIsRecording(", "DrvIsOffHook(",   "DrvIsRinging(",   "DrvPlayTime(",
-    "DrvPlayBytes(",  "DrvRecordTime(",   "DrvRecordBytes(", "DrvLineVoltage(",
+    "DrvLineState(",   "DrvReleaseCount(", "DrvSignalCount(", "DrvIsPlaying(",
+    "DrvIsRecording(", "DrvIsOffHook(",    "DrvIsRinging(",   "DrvPlayTime(",
+    "DrvPlayBytes(",   "DrvRecordTime(",   "DrvRecordBytes(", "DrvLineVoltage(",
 };
 }  // namespace
 
@@ -88,17 +88,61 @@ int FakeDriver::DrvGetChannelType(int ch)
     return Channel(ch).type;
 }
 
-int FakeDriver::DrvStationSetup(int ch, int value) { Log(Call("DrvStationSetup", ch, value)); return 0; }
-int FakeDriver::DrvChannelSetupA(int ch, int value) { Log(Call("DrvChannelSetupA", ch, value)); return 0; }
-int FakeDriver::DrvChannelSetupB(int ch, int value) { Log(Call("DrvChannelSetupB", ch, value)); return 0; }
-int FakeDriver::DrvBoardSetup(int a, int b) { Log(Call("DrvBoardSetup", a, b)); return 0; }
-int FakeDriver::DrvTrunkSetup(int ch, int value) { Log(Call("DrvTrunkSetup", ch, value)); return 0; }
-int FakeDriver::DrvClose() { Log("DrvClose()"); return 0; }
-int FakeDriver::DrvLineState(int ch) { Log(Call("DrvLineState", ch)); return Channel(ch).lineState; }
-int FakeDriver::DrvReleaseCount(int ch) { Log(Call("DrvReleaseCount", ch)); return Channel(ch).releaseCount; }
-int FakeDriver::DrvSignalCount(int ch) { Log(Call("DrvSignalCount", ch)); return Channel(ch).signalCount; }
-int FakeDriver::DrvOffHook(int ch) { Log(Call("DrvOffHook", ch)); return 0; }
-int FakeDriver::DrvOnHook(int ch) { Log(Call("DrvOnHook", ch)); return 0; }
+int FakeDriver::DrvStationSetup(int ch, int value)
+{
+    Log(Call("DrvStationSetup", ch, value));
+    return 0;
+}
+int FakeDriver::DrvChannelSetupA(int ch, int value)
+{
+    Log(Call("DrvChannelSetupA", ch, value));
+    return 0;
+}
+int FakeDriver::DrvChannelSetupB(int ch, int value)
+{
+    Log(Call("DrvChannelSetupB", ch, value));
+    return 0;
+}
+int FakeDriver::DrvBoardSetup(int a, int b)
+{
+    Log(Call("DrvBoardSetup", a, b));
+    return 0;
+}
+int FakeDriver::DrvTrunkSetup(int ch, int value)
+{
+    Log(Call("DrvTrunkSetup", ch, value));
+    return 0;
+}
+int FakeDriver::DrvClose()
+{
+    Log("DrvClose()");
+    return 0;
+}
+int FakeDriver::DrvLineState(int ch)
+{
+    Log(Call("DrvLineState", ch));
+    return Channel(ch).lineState;
+}
+int FakeDriver::DrvReleaseCount(int ch)
+{
+    Log(Call("DrvReleaseCount", ch));
+    return Channel(ch).releaseCount;
+}
+int FakeDriver::DrvSignalCount(int ch)
+{
+    Log(Call("DrvSignalCount", ch));
+    return Channel(ch).signalCount;
+}
+int FakeDriver::DrvOffHook(int ch)
+{
+    Log(Call("DrvOffHook", ch));
+    return 0;
+}
+int FakeDriver::DrvOnHook(int ch)
+{
+    Log(Call("DrvOnHook", ch));
+    return 0;
+}
 
 int FakeDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
 {
@@ -112,7 +156,11 @@ int FakeDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
     return channel.dtmfCount.value_or(static_cast<int>(keys.size()));
 }
 
-int FakeDriver::DrvClearDtmf(int ch) { Log(Call("DrvClearDtmf", ch)); return 0; }
+int FakeDriver::DrvClearDtmf(int ch)
+{
+    Log(Call("DrvClearDtmf", ch));
+    return 0;
+}
 
 int FakeDriver::DrvGetCallerId(int ch, char* buffer, int size)
 {
@@ -126,29 +174,126 @@ int FakeDriver::DrvGetCallerId(int ch, char* buffer, int size)
     return channel.callerIdResult;
 }
 
-int FakeDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c) { Log(Call("DrvPlayFile", ch, path, a, b, c)); return 0; }
-int FakeDriver::DrvClearPlayQueue(int ch) { Log(Call("DrvClearPlayQueue", ch)); return 0; }
-int FakeDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b) { Log(Call("DrvQueuePlayFile", ch, path, a, b)); return 0; }
-int FakeDriver::DrvPlayQueue(int ch) { Log(Call("DrvPlayQueue", ch)); return 0; }
-int FakeDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c, int d) { Log(Call("DrvRecordFile", ch, path, text, a, b, c, d)); return 0; }
-int FakeDriver::DrvStopPlay(int ch) { Log(Call("DrvStopPlay", ch)); return 0; }
-int FakeDriver::DrvStopRecord(int ch) { Log(Call("DrvStopRecord", ch)); return 0; }
-int FakeDriver::DrvStopTone(int ch) { Log(Call("DrvStopTone", ch)); return 0; }
-int FakeDriver::DrvIsPlaying(int ch) { Log(Call("DrvIsPlaying", ch)); return Channel(ch).playing; }
-int FakeDriver::DrvIsRecording(int ch) { Log(Call("DrvIsRecording", ch)); return Channel(ch).recording; }
-int FakeDriver::DrvIsOffHook(int ch) { Log(Call("DrvIsOffHook", ch)); return Channel(ch).offHook; }
-int FakeDriver::DrvIsRinging(int ch) { Log(Call("DrvIsRinging", ch)); return Channel(ch).ringing; }
-int FakeDriver::DrvPlayTime(int ch) { Log(Call("DrvPlayTime", ch)); return Channel(ch).playTime; }
-int FakeDriver::DrvPlayBytes(int ch) { Log(Call("DrvPlayBytes", ch)); return Channel(ch).playBytes; }
-int FakeDriver::DrvRecordTime(int ch) { Log(Call("DrvRecordTime", ch)); return Channel(ch).recordTime; }
-int FakeDriver::DrvRecordBytes(int ch) { Log(Call("DrvRecordBytes", ch)); return Channel(ch).recordBytes; }
-int FakeDriver::DrvLineVoltage(int ch) { Log(Call("DrvLineVoltage", ch)); return Channel(ch).lineVoltage; }
-int FakeDriver::DrvStartTone(int ch, int a, int b, int c) { Log(Call("DrvStartTone", ch, a, b, c)); return 0; }
-int FakeDriver::DrvRingStation(int ch, const char* callerText) { Log(Call("DrvRingStation", ch, callerText)); return 0; }
-int FakeDriver::DrvStopRing(int ch) { Log(Call("DrvStopRing", ch)); return 0; }
-int FakeDriver::DrvRingDone(int ch) { Log(Call("DrvRingDone", ch)); return 0; }
-int FakeDriver::DrvConnect(int station, int stationMode, int other, int otherMode) { Log(Call("DrvConnect", station, stationMode, other, otherMode)); return 0; }
-int FakeDriver::DrvDisconnect(int ch) { Log(Call("DrvDisconnect", ch)); return 0; }
-int FakeDriver::DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) { Log(Call("DrvDialOut", trunk, digits, callingNumber, a, b)); return 0; }
+int FakeDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c)
+{
+    Log(Call("DrvPlayFile", ch, path, a, b, c));
+    return 0;
+}
+int FakeDriver::DrvClearPlayQueue(int ch)
+{
+    Log(Call("DrvClearPlayQueue", ch));
+    return 0;
+}
+int FakeDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b)
+{
+    Log(Call("DrvQueuePlayFile", ch, path, a, b));
+    return 0;
+}
+int FakeDriver::DrvPlayQueue(int ch)
+{
+    Log(Call("DrvPlayQueue", ch));
+    return 0;
+}
+int FakeDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c,
+                              int d)
+{
+    Log(Call("DrvRecordFile", ch, path, text, a, b, c, d));
+    return 0;
+}
+int FakeDriver::DrvStopPlay(int ch)
+{
+    Log(Call("DrvStopPlay", ch));
+    return 0;
+}
+int FakeDriver::DrvStopRecord(int ch)
+{
+    Log(Call("DrvStopRecord", ch));
+    return 0;
+}
+int FakeDriver::DrvStopTone(int ch)
+{
+    Log(Call("DrvStopTone", ch));
+    return 0;
+}
+int FakeDriver::DrvIsPlaying(int ch)
+{
+    Log(Call("DrvIsPlaying", ch));
+    return Channel(ch).playing;
+}
+int FakeDriver::DrvIsRecording(int ch)
+{
+    Log(Call("DrvIsRecording", ch));
+    return Channel(ch).recording;
+}
+int FakeDriver::DrvIsOffHook(int ch)
+{
+    Log(Call("DrvIsOffHook", ch));
+    return Channel(ch).offHook;
+}
+int FakeDriver::DrvIsRinging(int ch)
+{
+    Log(Call("DrvIsRinging", ch));
+    return Channel(ch).ringing;
+}
+int FakeDriver::DrvPlayTime(int ch)
+{
+    Log(Call("DrvPlayTime", ch));
+    return Channel(ch).playTime;
+}
+int FakeDriver::DrvPlayBytes(int ch)
+{
+    Log(Call("DrvPlayBytes", ch));
+    return Channel(ch).playBytes;
+}
+int FakeDriver::DrvRecordTime(int ch)
+{
+    Log(Call("DrvRecordTime", ch));
+    return Channel(ch).recordTime;
+}
+int FakeDriver::DrvRecordBytes(int ch)
+{
+    Log(Call("DrvRecordBytes", ch));
+    return Channel(ch).recordBytes;
+}
+int FakeDriver::DrvLineVoltage(int ch)
+{
+    Log(Call("DrvLineVoltage", ch));
+    return Channel(ch).lineVoltage;
+}
+int FakeDriver::DrvStartTone(int ch, int a, int b, int c)
+{
+    Log(Call("DrvStartTone", ch, a, b, c));
+    return 0;
+}
+int FakeDriver::DrvRingStation(int ch, const char* callerText)
+{
+    Log(Call("DrvRingStation", ch, callerText));
+    return 0;
+}
+int FakeDriver::DrvStopRing(int ch)
+{
+    Log(Call("DrvStopRing", ch));
+    return 0;
+}
+int FakeDriver::DrvRingDone(int ch)
+{
+    Log(Call("DrvRingDone", ch));
+    return 0;
+}
+int FakeDriver::DrvConnect(int station, int stationMode, int other, int otherMode)
+{
+    Log(Call("DrvConnect", station, stationMode, other, otherMode));
+    return 0;
+}
+int FakeDriver::DrvDisconnect(int ch)
+{
+    Log(Call("DrvDisconnect", ch));
+    return 0;
+}
+int FakeDriver::DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b)
+{
+    Log(Call("DrvDialOut", trunk, digits, callingNumber, a, b));
+    return 0;
+}
 
 }  // namespace switchboard::testing

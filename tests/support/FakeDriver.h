@@ -25,10 +25,10 @@ struct FakeChannel {
     int ringing = 0;
     int playTime = 0, playBytes = 0, recordTime = 0, recordBytes = 0;
     int lineVoltage = 0;
-    int callerIdResult = 0;          // nonzero: callerId is written into the buffer
-    std::string callerId;            // written as is, up to the size asked for, then a zero
-    std::deque<std::string> keys;    // each DrvGetDtmf takes the front entry (count: its length)
-    std::optional<int> dtmfCount;    // set: DrvGetDtmf returns this instead of the length
+    int callerIdResult = 0;        // nonzero: callerId is written into the buffer
+    std::string callerId;          // written as is, up to the size asked for, then a zero
+    std::deque<std::string> keys;  // each DrvGetDtmf takes the front entry (count: its length)
+    std::optional<int> dtmfCount;  // set: DrvGetDtmf returns this instead of the length
 };
 
 // A recording fake driver: every call, with its arguments, lands in `calls` in order, written
@@ -36,8 +36,8 @@ struct FakeChannel {
 class FakeDriver : public BoardDriver {
 public:
     int openResult = 0;
-    std::string errorText;           // copied up to size - 1 bytes unless errorTextRaw is set
-    bool errorTextFillsBuffer = false;   // write `size` bytes with no terminating zero
+    std::string errorText;              // copied up to size - 1 bytes unless errorTextRaw is set
+    bool errorTextFillsBuffer = false;  // write `size` bytes with no terminating zero
     std::int16_t channelCount = 0;
     std::array<FakeChannel, 300> channels{};
     std::vector<std::string> calls;
@@ -95,8 +95,7 @@ public:
     int DrvRingDone(int ch) override;
     int DrvConnect(int station, int stationMode, int other, int otherMode) override;
     int DrvDisconnect(int ch) override;
-    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a,
-                   int b) override;
+    int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }

@@ -16,12 +16,14 @@ struct TestCase {
     void (*run)();
 };
 
-inline std::vector<TestCase>& Registry() {
+inline std::vector<TestCase>& Registry()
+{
     static std::vector<TestCase> cases;
     return cases;
 }
 
-inline int& FailedChecks() {
+inline int& FailedChecks()
+{
     static int failed = 0;
     return failed;
 }
@@ -31,7 +33,8 @@ struct Registrar {
 };
 
 // Bytes outside printable ASCII are shown as \xNN, so a wrong code page shows what it holds.
-inline std::string Printable(const std::string& text) {
+inline std::string Printable(const std::string& text)
+{
     std::string shown = "\"";
     for (unsigned char byte : text) {
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
@@ -44,31 +47,35 @@ inline std::string Printable(const std::string& text) {
     }
     return shown + "\"";
 }
-inline std::string Printable(const char* text) {
+inline std::string Printable(const char* text)
+{
     return text != nullptr ? Printable(std::string(text)) : "null";
 }
-inline std::string Printable(long long value) {
-    return std::to_string(value);
-}
+inline std::string Printable(long long value) { return std::to_string(value); }
 
-inline void Fail(const char* file, int line, const std::string& what) {
+inline void Fail(const char* file, int line, const std::string& what)
+{
     std::printf("  %s:%d: %s\n", file, line, what.c_str());
     ++FailedChecks();
 }
 
-inline void Check(bool condition, const char* expression, const char* file, int line) {
+inline void Check(bool condition, const char* expression, const char* file, int line)
+{
     if (!condition) Fail(file, line, std::string("CHECK(") + expression + ") failed");
 }
 
 template <typename Actual, typename Expected>
 void CheckEqual(const Actual& actual, const Expected& expected, const char* actualText,
-                const char* expectedText, const char* file, int line) {
+                const char* expectedText, const char* file, int line)
+{
     if (actual == expected) return;
-    Fail(file, line, std::string(actualText) + " == " + expectedText + " failed: " +
-                         Printable(actual) + " vs " + Printable(expected));
+    Fail(file, line,
+         std::string(actualText) + " == " + expectedText + " failed: " + Printable(actual) +
+             " vs " + Printable(expected));
 }
 
-inline int RunAllTests() {
+inline int RunAllTests()
+{
     int passed = 0;
     int failed = 0;
     for (const TestCase& test : Registry()) {
@@ -87,8 +94,8 @@ inline int RunAllTests() {
 
 }  // namespace check
 
-#define TEST_CASE(name)                                           \
-    static void name();                                           \
+#define TEST_CASE(name)                                          \
+    static void name();                                          \
     static const check::Registrar name##Registrar(#name, &name); \
     static void name()
 

@@ -19,9 +19,9 @@ namespace {
 constexpr int kNotAvailable = DllBoardDriver::kNotAvailable;
 
 // GBK bytes of the Chinese texts used below (the library's side of the boundary).
-const char* const kGbkNotInstalled = "\xC3\xBB\xD3\xD0\xB0\xB2\xD7\xB0";     // 没有安装
-const char* const kGbkZhangSan = "\xD5\xC5\xC8\xFD";                         // 张三
-const char* const kGbkOneToTen =                                             // 一二三四五六七八九十
+const char* const kGbkNotInstalled = "\xC3\xBB\xD3\xD0\xB0\xB2\xD7\xB0";  // 没有安装
+const char* const kGbkZhangSan = "\xD5\xC5\xC8\xFD";                      // 张三
+const char* const kGbkOneToTen =  // 一二三四五六七八九十
     "\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE";
 const char* const kUtf8OneToTen = "一二三四五六七八九十";
 
@@ -35,22 +35,22 @@ struct Folders {
 };
 Folders folders;
 
-std::wstring ProgramFolderOfThisTest() {
+std::wstring ProgramFolderOfThisTest()
+{
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
-std::wstring LibraryIn(const std::wstring& folder) {
-    return folder + L"\\ONDRELDRV.dll";
-}
+std::wstring LibraryIn(const std::wstring& folder) { return folder + L"\\ONDRELDRV.dll"; }
 
-bool CreateFolders() {
+bool CreateFolders()
+{
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    folders.root = std::wstring(temp) + L"switchboard-windows-tests-" +
-                   std::to_wstring(GetCurrentProcessId());
+    folders.root =
+        std::wstring(temp) + L"switchboard-windows-tests-" + std::to_wstring(GetCurrentProcessId());
     folders.withDriver = folders.root + L"\\板卡驱动";
     folders.incomplete = folders.root + L"\\incomplete";
     folders.empty = folders.root + L"\\空文件夹";
@@ -61,13 +61,14 @@ bool CreateFolders() {
            CreateDirectoryW(folders.incomplete.c_str(), nullptr) &&
            CreateDirectoryW(folders.empty.c_str(), nullptr) &&
            CreateDirectoryW(folders.later.c_str(), nullptr) &&
-           CopyFileW((built + L"\\StubDriver.dll").c_str(),
-                     LibraryIn(folders.withDriver).c_str(), FALSE) &&
+           CopyFileW((built + L"\\StubDriver.dll").c_str(), LibraryIn(folders.withDriver).c_str(),
+                     FALSE) &&
            CopyFileW((built + L"\\StubDriverIncomplete.dll").c_str(),
                      LibraryIn(folders.incomplete).c_str(), FALSE);
 }
 
-void RemoveFolders() {
+void RemoveFolders()
+{
     for (const std::wstring* folder :
          {&folders.withDriver, &folders.incomplete, &folders.empty, &folders.later}) {
         DeleteFileW(LibraryIn(*folder).c_str());
@@ -76,7 +77,8 @@ void RemoveFolders() {
     RemoveDirectoryW(folders.root.c_str());
 }
 
-bool IsLoaded(const std::wstring& libraryPath) {
+bool IsLoaded(const std::wstring& libraryPath)
+{
     return GetModuleHandleW(libraryPath.c_str()) != nullptr;
 }
 
@@ -88,8 +90,8 @@ bool IsLoaded(const std::wstring& libraryPath) {
 class StubControl {
 public:
     explicit StubControl(const std::wstring& folder)
-        : module_(LoadLibraryExW(LibraryIn(folder).c_str(), nullptr,
-                                 LOAD_WITH_ALTERED_SEARCH_PATH)) {
+        : module_(LoadLibraryExW(LibraryIn(folder).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH))
+    {
         CHECK(module_ != nullptr);
         Bind(1001, takeCalls_);
         Bind(1002, setOpenResult_);
@@ -97,37 +99,44 @@ public:
         Bind(1004, setCallerId_);
         Bind(1005, setFillWithoutZero_);
     }
-    ~StubControl() {
+    ~StubControl()
+    {
         if (module_ != nullptr) FreeLibrary(module_);
     }
     StubControl(const StubControl&) = delete;
     StubControl& operator=(const StubControl&) = delete;
 
     // The calls that reached the library since the last look, one a line.
-    std::string TakeCalls() {
+    std::string TakeCalls()
+    {
         if (takeCalls_ == nullptr) return "<no stub>";
         std::string calls(65536, '\0');
         takeCalls_(calls.data(), static_cast<int>(calls.size()));
         return calls.c_str();
     }
-    void SetOpenResult(int result) {
+    void SetOpenResult(int result)
+    {
         if (setOpenResult_ != nullptr) setOpenResult_(result);
     }
-    void SetErrorText(const char* gbk) {
+    void SetErrorText(const char* gbk)
+    {
         if (setErrorText_ != nullptr) setErrorText_(gbk);
     }
-    void SetCallerId(const char* gbk) {
+    void SetCallerId(const char* gbk)
+    {
         if (setCallerId_ != nullptr) setCallerId_(gbk);
     }
-    void SetFillWithoutZero(bool on) {
+    void SetFillWithoutZero(bool on)
+    {
         if (setFillWithoutZero_ != nullptr) setFillWithoutZero_(on ? 1 : 0);
     }
 
 private:
     template <typename Function>
-    void Bind(int number, Function& slot) {
-        FARPROC address = module_ != nullptr ? GetProcAddress(module_, MAKEINTRESOURCEA(number))
-                                             : nullptr;
+    void Bind(int number, Function& slot)
+    {
+        FARPROC address =
+            module_ != nullptr ? GetProcAddress(module_, MAKEINTRESOURCEA(number)) : nullptr;
         CHECK(address != nullptr);
         slot = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
     }
@@ -154,6 +163,7 @@ struct OperationCase {
     int (*call)(BoardDriver& driver);
 };
 
+// clang-format off
 const OperationCase kOperations[] = {
     {"76 DrvGetErrorText(buffer,128)\n", 76,
      [](BoardDriver& d) { return d.DrvGetErrorText(scratch, 128); }},
@@ -208,12 +218,15 @@ const OperationCase kOperations[] = {
     {"101 DrvDialOut(43,\"02012345678\",\"13912345678\",5,6)\n", 101,
      [](BoardDriver& d) { return d.DrvDialOut(43, "02012345678", "13912345678", 5, 6); }},
 };
+// clang-format on
 
-bool Contains(const std::string& text, const std::string& part) {
+bool Contains(const std::string& text, const std::string& part)
+{
     return text.find(part) != std::string::npos;
 }
 
-std::string ErrorText(BoardDriver& driver) {
+std::string ErrorText(BoardDriver& driver)
+{
     char buffer[128];
     std::memset(buffer, 'Z', sizeof buffer);
     driver.DrvGetErrorText(buffer, sizeof buffer);
@@ -221,7 +234,8 @@ std::string ErrorText(BoardDriver& driver) {
 }
 
 // Every operation but the error text answers the error value and reaches nothing.
-void CheckNothingReachable(BoardDriver& driver) {
+void CheckNothingReachable(BoardDriver& driver)
+{
     for (const OperationCase& operation : kOperations) {
         if (Contains(operation.expectedCall, "DrvGetErrorText")) continue;
         std::memset(scratch, 'Z', sizeof scratch);
@@ -230,7 +244,8 @@ void CheckNothingReachable(BoardDriver& driver) {
     }
 }
 
-bool IsValidUtf8(const std::string& text) {
+bool IsValidUtf8(const std::string& text)
+{
     int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
                                          static_cast<int>(text.size()), nullptr, 0);
     return text.empty() || wideLength > 0;
@@ -240,7 +255,8 @@ bool IsValidUtf8(const std::string& text) {
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_CASE(EveryOperationReachesItsExportNumberWithItsArguments) {
+TEST_CASE(EveryOperationReachesItsExportNumberWithItsArguments)
+{
     StubControl stub(folders.withDriver);
     stub.SetCallerId("13800138000");
     DllBoardDriver driver(folders.withDriver);
@@ -260,7 +276,8 @@ TEST_CASE(EveryOperationReachesItsExportNumberWithItsArguments) {
     CHECK_EQ(std::string(scratch), "13800138000");
 }
 
-TEST_CASE(ChineseTextsCrossTheBoundaryAsGbkAndComeBackAsUtf8) {
+TEST_CASE(ChineseTextsCrossTheBoundaryAsGbkAndComeBackAsUtf8)
+{
     StubControl stub(folders.withDriver);
     stub.SetOpenResult(5);
     stub.SetErrorText(kGbkNotInstalled);
@@ -287,7 +304,8 @@ TEST_CASE(ChineseTextsCrossTheBoundaryAsGbkAndComeBackAsUtf8) {
              "101 DrvDialOut(3,\"\xD5\xC5\",\"\xC8\xFD\",0,0)\n");
 }
 
-TEST_CASE(LongTextsFromTheLibraryAreCutAtACharacterBoundary) {
+TEST_CASE(LongTextsFromTheLibraryAreCutAtACharacterBoundary)
+{
     StubControl stub(folders.withDriver);
     DllBoardDriver driver(folders.withDriver);
     CHECK_EQ(driver.DrvOpen("", ""), 0);
@@ -318,26 +336,28 @@ TEST_CASE(LongTextsFromTheLibraryAreCutAtACharacterBoundary) {
     CHECK_EQ(std::string(callerId + 33, 7), "ZZZZZZZ");
 }
 
-TEST_CASE(TextConversionSurvivesInvalidBytes) {
+TEST_CASE(TextConversionSurvivesInvalidBytes)
+{
     struct Case {
         const char* input;
         const char* keptPrefix;
     };
+    // clang-format off
     const Case gbkCases[] = {
         {"abc\x81", "abc"},          // a lead byte cut off at the end
         {"abc\x81\x20xyz", "abc"},   // a lead byte followed by no valid trail
         {"abc\xFF\xFF", "abc"},      // bytes that are no GBK at all
         {"abc\x80", "abc"},
     };
+    // clang-format on
     for (const Case& c : gbkCases) {
         std::string utf8 = switchboard::GbkToUtf8(c.input);
         CHECK(IsValidUtf8(utf8));
         CHECK_EQ(utf8.substr(0, 3), c.keptPrefix);
     }
     const Case utf8Cases[] = {
-        {"abc\xC3", "abc"},          // a character cut off at the end
-        {"abc\xE6\xB2", "abc"},
-        {"abc\xFF\xFE", "abc"},
+        {"abc\xC3", "abc"},  // a character cut off at the end
+        {"abc\xE6\xB2", "abc"},     {"abc\xFF\xFE", "abc"},
         {"abc\xED\xA0\x80", "abc"},  // an encoded surrogate
         {"abc\x80\x80", "abc"},
     };
@@ -353,17 +373,20 @@ TEST_CASE(TextConversionSurvivesInvalidBytes) {
     CHECK_EQ(switchboard::GbkToUtf8(""), "");
 }
 
-TEST_CASE(CopyCutKeepsWholeCharactersAndTheZero) {
+TEST_CASE(CopyCutKeepsWholeCharactersAndTheZero)
+{
     struct Case {
         const char* utf8;
         std::size_t capacity;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"abc", 4, "abc"}, {"abc", 3, "ab"},      {"abc", 1, ""},
         {"张三", 7, "张三"}, {"张三", 6, "张"},      {"张三", 4, "张"},
         {"张三", 3, ""},     {"a张", 4, "a"},        {"a张", 5, "a张"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char buffer[16];
         std::memset(buffer, 'Z', sizeof buffer);
@@ -376,7 +399,8 @@ TEST_CASE(CopyCutKeepsWholeCharactersAndTheZero) {
     CHECK_EQ(untouched, 'Z');
 }
 
-TEST_CASE(AMissingLibraryFailsTheOpenWithAClearTextAndNothingElseCallsThrough) {
+TEST_CASE(AMissingLibraryFailsTheOpenWithAClearTextAndNothingElseCallsThrough)
+{
     DllBoardDriver driver(folders.empty);
     CHECK_EQ(driver.DrvOpen("", ""), kNotAvailable);
     std::string text = ErrorText(driver);
@@ -387,16 +411,18 @@ TEST_CASE(AMissingLibraryFailsTheOpenWithAClearTextAndNothingElseCallsThrough) {
     CHECK_EQ(ErrorText(driver), text);
 }
 
-TEST_CASE(AnOpenAfterTheLibraryWasPutInPlaceSucceeds) {
+TEST_CASE(AnOpenAfterTheLibraryWasPutInPlaceSucceeds)
+{
     DllBoardDriver driver(folders.later);
     CHECK_EQ(driver.DrvOpen("", ""), kNotAvailable);
-    CHECK(CopyFileW(LibraryIn(folders.withDriver).c_str(), LibraryIn(folders.later).c_str(),
-                    FALSE));
+    CHECK(
+        CopyFileW(LibraryIn(folders.withDriver).c_str(), LibraryIn(folders.later).c_str(), FALSE));
     CHECK_EQ(driver.DrvOpen("", ""), 0);
     CHECK_EQ(driver.DrvLineState(0), 24);
 }
 
-TEST_CASE(AMissingExportFailsTheOpenNamingItAndNothingReachesTheLibrary) {
+TEST_CASE(AMissingExportFailsTheOpenNamingItAndNothingReachesTheLibrary)
+{
     {
         DllBoardDriver driver(folders.incomplete);
         CHECK_EQ(driver.DrvOpen("", ""), kNotAvailable);
@@ -414,7 +440,8 @@ TEST_CASE(AMissingExportFailsTheOpenNamingItAndNothingReachesTheLibrary) {
     CHECK_EQ(stub.TakeCalls(), "");
 }
 
-TEST_CASE(TheLibraryIsNeverTakenFromTheCurrentDirectoryOrTheSearchPath) {
+TEST_CASE(TheLibraryIsNeverTakenFromTheCurrentDirectoryOrTheSearchPath)
+{
     wchar_t savedDirectory[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, savedDirectory);
     wchar_t savedPath[32767] = {};
@@ -434,7 +461,8 @@ TEST_CASE(TheLibraryIsNeverTakenFromTheCurrentDirectoryOrTheSearchPath) {
     SetEnvironmentVariableW(L"PATH", savedPath);
 }
 
-TEST_CASE(TheLibraryIsLoadedFromTheProgramFolderAndFreedWithTheDriver) {
+TEST_CASE(TheLibraryIsLoadedFromTheProgramFolderAndFreedWithTheDriver)
+{
     const std::wstring library = LibraryIn(folders.withDriver);
     {
         // A trailing backslash on the folder names the same library.
@@ -448,7 +476,8 @@ TEST_CASE(TheLibraryIsLoadedFromTheProgramFolderAndFreedWithTheDriver) {
     CHECK(!IsLoaded(library));
 }
 
-TEST_CASE(AFailedOpenOfTheBoardIsRetriedAndCloseStillReachesTheLibrary) {
+TEST_CASE(AFailedOpenOfTheBoardIsRetriedAndCloseStillReachesTheLibrary)
+{
     StubControl stub(folders.withDriver);
     stub.SetOpenResult(9);
     DllBoardDriver driver(folders.withDriver);
@@ -459,7 +488,8 @@ TEST_CASE(AFailedOpenOfTheBoardIsRetriedAndCloseStillReachesTheLibrary) {
     CHECK_EQ(stub.TakeCalls(), "1 DrvOpen(\"\",\"\")\n2 DrvClose()\n1 DrvOpen(\"\",\"\")\n");
 }
 
-int main() {
+int main()
+{
     if (!CreateFolders()) {
         std::printf("cannot set up the test folders (Windows error %lu)\n", GetLastError());
         RemoveFolders();
