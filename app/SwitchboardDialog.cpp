@@ -10,9 +10,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/AppIcon.h"
-#include "app/BoardStartup.h"
 #include "app/CallingNumber.h"
-#include "app/StatusRefresh.h"
 
 namespace switchboard {
 
@@ -48,10 +46,7 @@ SwitchboardDialog::SwitchboardDialog(wxWindow* parent, BoardDriver& driver,
                                      std::function<void()> beforeTick)
     : wxDialog(parent, wxID_ANY, Utf8("岚拓外线＋内线演示"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      driver(driver),
       beforeTick(std::move(beforeTick)),
-      callControl(table, driver, clock,
-                  CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER"))),
       pollTimer(this, kPollTimerId)
 {
     showWarning = [this](const wxString& text, const wxString& caption) {
@@ -59,6 +54,9 @@ SwitchboardDialog::SwitchboardDialog(wxWindow* parent, BoardDriver& driver,
     };
     SetIcons(AppIcon());
     LayOut();
+    runningBoard = std::make_unique<RunningBoard>(
+        driver, clock, *channelList,
+        CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER")));
 }
 
 void SwitchboardDialog::LayOut()
@@ -84,13 +82,11 @@ void SwitchboardDialog::LayOut()
 
 void SwitchboardDialog::OnStart(wxCommandEvent&)
 {
-    driverStarted = 1;
-
     // Prompts and recordings are relative paths: they resolve against the program's folder.
     programFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
     wxSetWorkingDirectory(programFolder);
 
-    const StartResult result = StartBoard(table, driver, *channelList);
+    const StartResult result = runningBoard->Start();
     if (!result.opened) {
         showWarning(wxString::FromUTF8(result.errorText), ApplicationName());
         return;
@@ -106,17 +102,15 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
 void SwitchboardDialog::PollTick()
 {
     if (beforeTick) beforeTick();
-    StatusRefresh(table, driver, *channelList);
-    callControl.CallControlStep();
+    runningBoard->Tick();
 }
 
 void SwitchboardDialog::OnTimer(wxTimerEvent&) { PollTick(); }
 
 void SwitchboardDialog::OnClose(wxCloseEvent&)
 {
-    if (driverStarted != 0) driver.DrvClose();
     pollTimer.Stop();
-    channelList->DeleteAllRows();
+    runningBoard->Close();
     EndDialog(wxID_CANCEL);
 }
 

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include "app/ChannelListCtrl.h"
+#include "app/RunningBoard.h"
 #include "app/SystemClock.h"
 #include "boarddriver/BoardDriver.h"
-#include "callcontrol/CallControl.h"
 #include "callcontrol/ChannelTable.h"
 
 namespace switchboard {
 
 // The main window: a Start button that opens the board, the channel list, and the poll timer
-// whose ticks refresh the list and run call control. It owns the channel table; the board is
-// the caller's and must outlive the dialog.
+// whose ticks refresh the list and run call control. The running board (with the channel table)
+// is its own; the board's driver is the caller's and must outlive the dialog.
 class SwitchboardDialog : public wxDialog {
 public:
     static constexpr int kStartButtonId = 1002;
@@ -34,7 +35,7 @@ public:
 
     ChannelListCtrl& ChannelList() { return *channelList; }
     wxButton& StartButton() { return *startButton; }
-    const ChannelTable& Table() const { return table; }
+    const ChannelTable& Table() const { return runningBoard->Table(); }
     bool PollTimerRunning() const { return pollTimer.IsRunning(); }
     // One tick of the poll timer, as the timer runs it.
     void PollTick();
@@ -47,15 +48,12 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    BoardDriver& driver;
     std::function<void()> beforeTick;
     wxButton* startButton = nullptr;
     ChannelListCtrl* channelList = nullptr;
-    int driverStarted = 0;
     wxString programFolder;
-    ChannelTable table;
     SystemClock clock;
-    CallControl callControl;
+    std::unique_ptr<RunningBoard> runningBoard;  // made once the list exists
     wxTimer pollTimer;
 
     wxDECLARE_EVENT_TABLE();

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BoardStartup.h"
-#include "app/StatusRefresh.h"
-#include "callcontrol/CallControl.h"
+#include "app/RunningBoard.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -133,21 +131,17 @@ struct Board {
     InstantDriver driver;
     CellList list;
     FixedClock clock;
-    ChannelTable table;
-    CallControl control{table, driver, clock, "01000000000"};
+    RunningBoard running{driver, clock, list, "01000000000"};
+    ChannelTable& table = running.Table();
 
     // Trunks on even channels, extensions on odd ones.
     Board()
     {
         for (int ch = 0; ch < kChannels; ++ch)
             driver.type[ch] = ch % 2 == 0 ? TypeTrunk : TypeStation;
-        StartBoard(table, driver, list);
+        running.Start();
     }
-    void Tick()
-    {
-        StatusRefresh(table, driver, list);
-        control.CallControlStep();
-    }
+    void Tick() { running.Tick(); }
     // Every trunk talks to the extension after it; both play and record.
     void MakeEveryChannelActive()
     {

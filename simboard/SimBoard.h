@@ -9,11 +9,11 @@
 //     std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
 //     if (!problem.empty()) std::cerr << problem << '\n';      // layout fell back to default
 //     SimClock clock(*board);                                    // whole seconds, for CallControl
-//     StartBoard(table, *board, list);                           // the program opens it as usual
+//     RunningBoard running(*board, clock, list, callingNumber);
+//     running.Start();                                           // the program opens it as usual
 //     board->IncomingCall(0, "13800138000");                     // the outside world acts...
 //     board->AdvanceTo(board->NowMs() + 100);                    // ...time moves (the caller
-//     StatusRefresh(table, *board, list);                        //  owns the pacing)...
-//     control.CallControlStep();                                 // ...and the program polls
+//     running.Tick();                                            //  owns the pacing)...
 //     SimChannelState seen = board->Channel(0);                  // what the board does now
 //
 // Time: starts at 0 ms and moves only through AdvanceTo. Nothing runs on its own thread; every

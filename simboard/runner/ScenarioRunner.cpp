@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "app/BoardStartup.h"
-#include "app/StatusRefresh.h"
 #include "simboard/AudioFiles.h"
 #include "simboard/runner/ListPrinter.h"
 #include "simboard/runner/StateNames.h"
@@ -57,13 +55,9 @@ std::string ActivityText(const SimChannelState& channel)
 
 ScenarioRunner::ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options,
                                std::ostream& out, std::ostream& err)
-    : board_(std::move(board)),
-      options_(std::move(options)),
-      out_(out),
-      err_(err),
-      table_(std::make_unique<ChannelTable>())
+    : board_(std::move(board)), options_(std::move(options)), out_(out), err_(err)
 {
-    if (options_.trace) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+    MakeRunningBoard();
 }
 
 ScenarioRunner::~ScenarioRunner() = default;
@@ -110,24 +104,26 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScriptCommand& command)
 
 void ScenarioRunner::AdvanceTo(std::int64_t ms)
 {
-    while (timerRunning_ && nextTickMs_ <= ms) {
+    while (running_->Running() && nextTickMs_ <= ms) {
         board_->AdvanceTo(nextTickMs_);
-        Tick();
+        running_->Tick();
         nextTickMs_ += kTickMs;
     }
     board_->AdvanceTo(ms);
-}
-
-void ScenarioRunner::Tick()
-{
-    StatusRefresh(*table_, Driver(), list_);
-    control_->CallControlStep();
 }
 
 BoardDriver& ScenarioRunner::Driver()
 {
     if (tracer_) return *tracer_;
     return *board_;
+}
+
+void ScenarioRunner::MakeRunningBoard()
+{
+    tracer_.reset();
+    if (options_.trace) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+    clock_ = std::make_unique<SimClock>(*board_);
+    running_ = std::make_unique<RunningBoard>(Driver(), *clock_, list_, options_.callingNumber);
 }
 
 // --- The window ---
@@ -143,8 +139,10 @@ void ScenarioRunner::ReplaceBoard(const ScriptCommand& command)
         replacement->SetOpenError(text);
     }
     replacement->AdvanceTo(board_->NowMs());
+    running_.reset();
+    tracer_.reset();
     board_ = std::move(replacement);
-    if (tracer_) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+    MakeRunningBoard();
 }
 
 void ScenarioRunner::SetOpenError(const ScriptCommand& command)
@@ -155,15 +153,14 @@ void ScenarioRunner::SetOpenError(const ScriptCommand& command)
 
 void ScenarioRunner::PressStart(const ScriptCommand& command)
 {
-    if (timerRunning_) {
+    if (running_->Running()) {
         Note(command, "the Start button is disabled while the board runs");
         return;
     }
-    driverStarted_ = true;
     std::error_code ignored;  // the window does not look at this result either
     std::filesystem::current_path(options_.folder, ignored);
 
-    const StartResult result = StartBoard(*table_, Driver(), list_);
+    const StartResult result = running_->Start();
     if (!result.opened) {
         out_ << "message box (switchboard): " << result.errorText << "  [OK]\n";
         if (openErrorFromScript_) {  // open-error fails the next open only
@@ -172,18 +169,10 @@ void ScenarioRunner::PressStart(const ScriptCommand& command)
         }
         return;
     }
-    clock_ = std::make_unique<SimClock>(*board_);
-    control_ = std::make_unique<CallControl>(*table_, Driver(), *clock_, options_.callingNumber);
-    timerRunning_ = true;
     nextTickMs_ = board_->NowMs() + kTickMs;
 }
 
-void ScenarioRunner::Close()
-{
-    if (driverStarted_) Driver().DrvClose();
-    timerRunning_ = false;
-    list_.DeleteAllRows();
-}
+void ScenarioRunner::Close() { running_->Close(); }
 
 void ScenarioRunner::Show()
 {
@@ -257,10 +246,10 @@ void ScenarioRunner::Restore(const ScriptCommand& command)
 
 std::string ScenarioRunner::StateOf(int ch) const
 {
-    if (ch >= table_->channelCount)
+    if (ch >= Table().channelCount)
         return "no record (the board was not started, or has no channel " + std::to_string(ch) +
                ")";
-    return std::string(StateName(table_->records[static_cast<std::size_t>(ch)].state));
+    return std::string(StateName(Table().records[static_cast<std::size_t>(ch)].state));
 }
 
 bool ScenarioRunner::IsQuiet(int ch) const
@@ -274,8 +263,8 @@ ScenarioRunner::Outcome ScenarioRunner::Until(const ScriptCommand& command)
     const std::string wanted = command.untilQuiet ? "quiet" : std::string(StateName(command.state));
     auto holds = [&] {
         if (command.untilQuiet) return IsQuiet(command.channel);
-        return command.channel < table_->channelCount &&
-               table_->records[static_cast<std::size_t>(command.channel)].state == command.state;
+        return command.channel < Table().channelCount &&
+               Table().records[static_cast<std::size_t>(command.channel)].state == command.state;
     };
     const std::int64_t deadline = board_->NowMs() + command.durationMs;
     while (!holds()) {
@@ -286,7 +275,7 @@ ScenarioRunner::Outcome ScenarioRunner::Until(const ScriptCommand& command)
             return Fail(command, wanted + " within " + SecondsText(command.durationMs) + " s",
                         found + " at " + SecondsText(board_->NowMs()) + " s");
         }
-        const std::int64_t step = timerRunning_ ? nextTickMs_ : board_->NowMs() + kTickMs;
+        const std::int64_t step = running_->Running() ? nextTickMs_ : board_->NowMs() + kTickMs;
         AdvanceTo(std::min(step, deadline));
     }
     return Outcome::Next;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "callcontrol/CallControl.h"
+#include "app/RunningBoard.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/ScenarioScript.h"
@@ -42,7 +42,7 @@ public:
     int Run(const std::vector<ScriptCommand>& commands);
 
     const SimBoard& Board() const { return *board_; }
-    const ChannelTable& Table() const { return *table_; }
+    const ChannelTable& Table() const { return running_->Table(); }
     const TextListView& List() const { return list_; }
 
 private:
@@ -71,8 +71,8 @@ private:
 
     // Time: moves the board on, running every tick that falls due on the way.
     void AdvanceTo(std::int64_t ms);
-    void Tick();
     BoardDriver& Driver();
+    void MakeRunningBoard();  // for the board as it is now
 
     std::string StateOf(int ch) const;
     bool IsQuiet(int ch) const;
@@ -87,14 +87,11 @@ private:
     std::ostream& out_;
     std::ostream& err_;
 
-    std::unique_ptr<ChannelTable> table_;
     TextListView list_;
     std::unique_ptr<SimClock> clock_;
-    std::unique_ptr<CallControl> control_;
+    std::unique_ptr<RunningBoard> running_;  // the window's start, tick and close
 
-    bool driverStarted_ = false;  // Start was pressed (the window closes the driver then)
-    bool timerRunning_ = false;   // the board opened: ticks run
-    std::string stepComment_;     // the latest command's comment, until `show` prints it
+    std::string stepComment_;  // the latest command's comment, until `show` prints it
     bool openErrorFromScript_ = false;
     std::int64_t nextTickMs_ = 0;
 };

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BoardStartup.h"
-#include "app/StatusRefresh.h"
-#include "callcontrol/CallControl.h"
+#include "app/RunningBoard.h"
 #include "callcontrol/ChannelTable.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeDriver.h"
@@ -24,22 +22,18 @@ protected:
     FakeDriver driver;
     MemoryListView list;
     FakeClock clock;
-    ChannelTable table;
-    CallControl control{table, driver, clock, kTestCallingNumber};
+    RunningBoard running{driver, clock, list, kTestCallingNumber};
+    ChannelTable& table = running.Table();
 
     void Start(const std::vector<int>& types)
     {
         driver.SetTypes(types);
-        const StartResult result = StartBoard(table, driver, list);
+        const StartResult result = running.Start();
         ASSERT_TRUE(result.opened);
         driver.ClearCalls();
     }
-    void Tick()
-    {
-        StatusRefresh(table, driver, list);
-        control.CallControlStep();
-    }
-    void Step() { control.CallControlStep(); }
+    void Tick() { running.Tick(); }
+    void Step() { running.Control().CallControlStep(); }
 
     ChannelRecord& Rec(int ch) { return table.records.at(static_cast<std::size_t>(ch)); }
     FakeChannel& Line(int ch) { return driver.Channel(ch); }

@@ -1,0 +1,36 @@
+#include "app/RunningBoard.h"
+
+#include <utility>
+
+#include "app/StatusRefresh.h"
+
+namespace switchboard {
+
+RunningBoard::RunningBoard(BoardDriver& driver, const Clock& clock, ChannelListView& list,
+                           std::string callingNumber)
+    : driver_(driver), list_(list), callControl_(table_, driver, clock, std::move(callingNumber))
+{
+}
+
+StartResult RunningBoard::Start()
+{
+    driverStarted_ = true;
+    StartResult result = StartBoard(table_, driver_, list_);
+    running_ = result.opened;
+    return result;
+}
+
+void RunningBoard::Tick()
+{
+    StatusRefresh(table_, driver_, list_);
+    callControl_.CallControlStep();
+}
+
+void RunningBoard::Close()
+{
+    if (driverStarted_) driver_.DrvClose();
+    running_ = false;
+    list_.DeleteAllRows();
+}
+
+}  // namespace switchboard
