@@ -67,8 +67,9 @@ void SimBoard::StopRecording(int ch, std::int64_t atMs)
     if (!line.recordFile) return;
     WriteRecordedAudio(ch, atMs);
     line.recordEndMs = atMs;
-    line.recordFile->Finish();
+    const bool inPlace = line.recordFile->Finish();
     audioCache_->Forget(line.recordFile->TargetPath());
+    if (listener_ != nullptr) ReportRecordingFinished(ch, inPlace);
     line.recordFile.reset();
 }
 
@@ -104,6 +105,7 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
     line.recordStartMs = nowMs_;
     line.recordEndMs = nowMs_;
     line.samplesWritten = 0;
+    if (listener_ != nullptr) listener_->RecordingStarted(ch, line.recordPath);
     return kOk;
 }
 
