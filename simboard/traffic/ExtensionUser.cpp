@@ -48,7 +48,7 @@ std::int64_t ExtensionUser::OnHook(Outside& out, int ch, const SimLineView& line
         }
         nextLiftMs_ = out.now + out.random.Between(1'000, 10'000);
     }
-    return std::min(nextLiftMs_, out.now + out.random.Between(300, 2'000));
+    return std::min(nextLiftMs_, out.now + out.random.Between(500, 3'000));
 }
 
 // The phone rings: the person answers after a while, or lets it ring.
@@ -65,7 +65,7 @@ std::int64_t ExtensionUser::Rung(Outside& out, int ch, const SimLineView& line)
         keys_.clear();
         nextKeyMs_ = putDownAtMs_ = kNever;
         deadlineMs_ = out.now + out.random.Between(3'000, 150'000);
-        if (out.random.Chance(400)) {
+        if (out.random.Chance(out.settings.speakInCallPerMille)) {
             out.Speak(ch);
             spoke_ = true;
         }
@@ -150,7 +150,7 @@ std::int64_t ExtensionUser::OffHook(Outside& out, int ch, const SimLineView& lin
     if (line.connectedTo >= 0 && !talking_) {
         talking_ = true;
         deadlineMs_ = std::min(deadlineMs_, out.now + out.random.Between(5'000, 150'000));
-        if (out.random.Chance(500)) {
+        if (out.random.Chance(out.settings.speakInCallPerMille)) {
             out.Speak(ch);
             spoke_ = true;
         }

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "callcontrol/VoiceFiles.h"
@@ -76,7 +77,9 @@ InvariantChecker::InvariantChecker(const ChannelTable& table, const SimBoard& bo
       bounds_(bounds),
       messageFilePath_(std::move(messageFilePath)),
       keysPressed_(std::move(keysPressed)),
-      watch_(kMaxChannels)
+      watch_(kMaxChannels),
+      lines_(kMaxChannels),
+      claimed_(kMaxChannels, false)
 {
     // A message left by an earlier run counts as a good one.
     messageLengthMs_ = sim::ReadAudioInfo(messageFilePath_).lengthMs;
@@ -103,159 +106,140 @@ const std::optional<Breach>& InvariantChecker::AfterPoll(std::int64_t nowMs)
 {
     if (breach_) return breach_;
     nowMs_ = nowMs;
-    if (firstCheck_) {
-        for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch)
-            watch_[static_cast<std::size_t>(ch)].lastState = Record(ch).state;
-        firstCheck_ = false;
-    }
     if (pending_) breach_ = std::exchange(pending_, std::nullopt);
-    CheckPeers();
-    CheckLinks();
-    CheckIdleTrunksOnHook();
-    CheckCallsTakenUp();
-    CheckBackToIdle();
-    CheckKeysOfTheCall();
+    const int channels = std::min<int>(table_.channelCount, kMaxChannels);
+    // First what the board shows, and which trunks an extension still holds.
+    for (int ch = 0; ch < channels; ++ch) {
+        const std::size_t at = static_cast<std::size_t>(ch);
+        lines_[at] = board_.View(ch);
+        claimed_[at] = false;
+        if (firstCheck_) watch_[at].lastState = Record(ch).state;
+    }
+    firstCheck_ = false;
+    for (int ch = 0; ch < channels; ++ch) {
+        const ChannelRecord& record = Record(ch);
+        const SimLineView& line = lines_[static_cast<std::size_t>(ch)];
+        const bool holds = IsStationType(record.type) && (line.offHook || line.cut);
+        if (holds && record.peer >= 0 && record.peer < channels)
+            claimed_[static_cast<std::size_t>(record.peer)] = true;
+    }
+    // Then every rule, channel by channel.
+    for (int ch = 0; ch < channels; ++ch) {
+        const ChannelRecord& record = Record(ch);
+        CheckPeer(ch, record);
+        if (!IsPolledType(record.type)) continue;
+        const SimLineView& line = lines_[static_cast<std::size_t>(ch)];
+        Watch& watch = watch_[static_cast<std::size_t>(ch)];
+        CheckLink(ch, record, watch);
+        CheckIdleTrunkOnHook(ch, record, line);
+        CheckCallTakenUp(ch, record, line, watch);
+        CheckBackToIdle(ch, record, line, watch);
+        CheckKeysOfTheCall(ch, record, watch);
+        Count(record, watch);
+    }
     CheckRecordings();
-    Count();
     return breach_;
 }
 
-void InvariantChecker::CheckPeers()
+void InvariantChecker::CheckPeer(int ch, const ChannelRecord& record)
 {
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        const std::int32_t peer = Record(ch).peer;
-        if (peer != -1 && (peer < 0 || peer >= table_.channelCount))
-            Report("peer-range", ch,
-                   ChannelText(ch, Record(ch)) + " names a peer outside the board's " +
-                       std::to_string(table_.channelCount) + " channels");
+    if (record.peer != -1 && (record.peer < 0 || record.peer >= table_.channelCount))
+        Report("peer-range", ch,
+               ChannelText(ch, record) + " names a peer outside the board's " +
+                   std::to_string(table_.channelCount) + " channels");
+}
+
+void InvariantChecker::CheckLink(int ch, const ChannelRecord& record, Watch& watch)
+{
+    const int peer = record.peer;
+    if (!InCallState(record.state) || peer < 0 || peer >= table_.channelCount) {
+        watch.oneSidedPeer = -1;
+        return;
+    }
+    const ChannelRecord& other = Record(peer);
+    const bool mutual = other.peer == ch;
+    const bool seizedForDialOut = IsStationType(record.type) && IsTrunkType(other.type) &&
+                                  other.peer == -1 && other.state == CallState::TrunkTalk;
+    if (mutual || seizedForDialOut) {
+        watch.oneSidedPeer = -1;
+    } else if (watch.oneSidedPeer == peer) {
+        Report("mutual-link", ch,
+               ChannelText(ch, record) + " names channel " + std::to_string(peer) +
+                   ", which has not named it back for two polls: " + ChannelText(peer, other));
+    } else {
+        watch.oneSidedPeer = peer;
     }
 }
 
-void InvariantChecker::CheckLinks()
+void InvariantChecker::CheckIdleTrunkOnHook(int ch, const ChannelRecord& record,
+                                            const SimLineView& line)
 {
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        Watch& watch = watch_[static_cast<std::size_t>(ch)];
-        const ChannelRecord& record = Record(ch);
-        const int peer = record.peer;
-        if (!Used(ch) || !InCallState(record.state) || peer < 0 || peer >= table_.channelCount) {
-            watch.oneSidedPeer = -1;
-            continue;
-        }
-        const ChannelRecord& other = Record(peer);
-        const bool mutual = other.peer == ch;
-        const bool seizedForDialOut = IsStationType(record.type) && IsTrunkType(other.type) &&
-                                      other.peer == -1 && other.state == CallState::TrunkTalk;
-        if (mutual || seizedForDialOut) {
-            watch.oneSidedPeer = -1;
-        } else if (watch.oneSidedPeer == peer) {
-            Report("mutual-link", ch,
-                   ChannelText(ch, record) + " names channel " + std::to_string(peer) +
-                       ", which has not named it back for two polls: " + ChannelText(peer, other));
-        } else {
-            watch.oneSidedPeer = peer;
-        }
+    if (IsTrunkType(record.type) && record.state == CallState::TrunkIdle && line.offHook)
+        Report("on-hook-when-idle", ch, ChannelText(ch, record) + " is off hook");
+}
+
+void InvariantChecker::CheckCallTakenUp(int ch, const ChannelRecord& record,
+                                        const SimLineView& line, Watch& watch)
+{
+    const bool waiting = record.state == CallState::LineLost ||
+                         record.state == CallState::TrunkIdle ||
+                         record.state == CallState::StationIdle;
+    const bool trunk = IsTrunkType(record.type);
+    const bool calling = trunk ? line.party == OutsideParty::RingingIn && !line.cut : line.offHook;
+    if (!calling || !waiting) {
+        watch.checksCalling = 0;
+    } else if (++watch.checksCalling >= 2) {
+        Report("answered", ch,
+               ChannelText(ch, record) +
+                   (trunk ? " has let a call ring for two polls"
+                          : " has not taken up its lifted handset for two polls"));
     }
 }
 
-void InvariantChecker::CheckIdleTrunksOnHook()
+// Gone: see the class comment. A lost line is not counted: it waits for its line to come back.
+bool InvariantChecker::AllGone(int ch, const ChannelRecord& record, const SimLineView& line) const
 {
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        if (!Used(ch) || !IsTrunkType(Record(ch).type)) continue;
-        if (Record(ch).state == CallState::TrunkIdle && board_.View(ch).offHook)
-            Report("on-hook-when-idle", ch, ChannelText(ch, Record(ch)) + " is off hook");
+    if (line.cut) return false;
+    if (IsStationType(record.type)) return !line.offHook;
+    return line.party != OutsideParty::Answered && !claimed_[static_cast<std::size_t>(ch)];
+}
+
+bool InvariantChecker::IsIdle(const ChannelRecord& record)
+{
+    return record.state ==
+           (IsStationType(record.type) ? CallState::StationIdle : CallState::TrunkIdle);
+}
+
+void InvariantChecker::CheckBackToIdle(int ch, const ChannelRecord& record, const SimLineView& line,
+                                       Watch& watch)
+{
+    if (IsIdle(record) || !AllGone(ch, record, line)) {
+        watch.goneSinceMs = -1;
+        return;
     }
-}
-
-void InvariantChecker::CheckCallsTakenUp()
-{
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        Watch& watch = watch_[static_cast<std::size_t>(ch)];
-        if (!Used(ch)) continue;
-        const ChannelRecord& record = Record(ch);
-        const SimLineView line = board_.View(ch);
-        const bool waiting = record.state == CallState::LineLost ||
-                             record.state == CallState::TrunkIdle ||
-                             record.state == CallState::StationIdle;
-        const bool calling = IsTrunkType(record.type)
-                                 ? line.party == OutsideParty::RingingIn && !line.cut
-                                 : line.offHook;
-        if (!calling || !waiting) {
-            watch.checksCalling = 0;
-        } else if (++watch.checksCalling >= 2) {
-            Report("answered", ch,
-                   ChannelText(ch, record) + (IsTrunkType(record.type)
-                                                  ? " has let a call ring for two polls"
-                                                  : " has not taken up its lifted handset for "
-                                                    "two polls"));
-        }
+    if (watch.goneSinceMs < 0) {
+        watch.goneSinceMs = nowMs_;
+        return;
     }
+    const std::int64_t bound = IsStationType(record.type) ? bounds_.stationMs : bounds_.trunkMs;
+    if (nowMs_ - watch.goneSinceMs > bound)
+        Report("back-to-idle", ch,
+               ChannelText(ch, record) + " has had nobody on it for " +
+                   Seconds(nowMs_ - watch.goneSinceMs) + ", longer than its bound of " +
+                   Seconds(bound));
 }
 
-std::vector<bool> InvariantChecker::ClaimedTrunks() const
+void InvariantChecker::CheckKeysOfTheCall(int ch, const ChannelRecord& record, Watch& watch)
 {
-    std::vector<bool> claimed(kMaxChannels, false);
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        const ChannelRecord& record = Record(ch);
-        if (!Used(ch) || !IsStationType(record.type)) continue;
-        if (record.peer < 0 || record.peer >= table_.channelCount) continue;
-        const SimLineView line = board_.View(ch);
-        if (line.offHook || line.cut) claimed[static_cast<std::size_t>(record.peer)] = true;
-    }
-    return claimed;
-}
-
-bool InvariantChecker::AllGone(int ch, const std::vector<bool>& claimed) const
-{
-    const SimLineView line = board_.View(ch);
-    if (line.cut) return false;  // a lost line waits for its line to come back
-    if (IsStationType(Record(ch).type)) return !line.offHook;
-    return line.party != OutsideParty::Answered && !claimed[static_cast<std::size_t>(ch)];
-}
-
-bool InvariantChecker::IsIdle(int ch) const
-{
-    return Record(ch).state ==
-           (IsStationType(Record(ch).type) ? CallState::StationIdle : CallState::TrunkIdle);
-}
-
-void InvariantChecker::CheckBackToIdle()
-{
-    const std::vector<bool> claimed = ClaimedTrunks();
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        Watch& watch = watch_[static_cast<std::size_t>(ch)];
-        if (!Used(ch) || IsIdle(ch) || !AllGone(ch, claimed)) {
-            watch.goneSinceMs = -1;
-            continue;
-        }
-        if (watch.goneSinceMs < 0) {
-            watch.goneSinceMs = nowMs_;
-            continue;
-        }
-        const std::int64_t bound =
-            IsStationType(Record(ch).type) ? bounds_.stationMs : bounds_.trunkMs;
-        if (nowMs_ - watch.goneSinceMs > bound)
-            Report("back-to-idle", ch,
-                   ChannelText(ch, Record(ch)) + " has had nobody on it for " +
-                       Seconds(nowMs_ - watch.goneSinceMs) + ", longer than its bound of " +
-                       Seconds(bound));
-    }
-}
-
-void InvariantChecker::CheckKeysOfTheCall()
-{
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        Watch& watch = watch_[static_cast<std::size_t>(ch)];
-        const ChannelRecord& record = Record(ch);
-        if (!Used(ch) || !IsStationType(record.type)) continue;
-        // Keys pressed up to this check were pressed before this poll, which saw the lift.
-        if (watch.lastState == CallState::StationIdle && record.state != CallState::StationIdle)
-            watch.keysAtLift = keysPressed_(ch);
-        const bool startsDialing = DialingState(record.state) && record.state != watch.lastState;
-        if (startsDialing && keysPressed_(ch) <= watch.keysAtLift)
-            Report("keys-of-the-call", ch,
-                   ChannelText(ch, record) +
-                       " dials, but no key was pressed since the poll that saw its handset lifted");
-    }
+    if (!IsStationType(record.type)) return;
+    // Keys pressed up to this check were pressed before this poll, which saw the lift.
+    if (watch.lastState == CallState::StationIdle && record.state != CallState::StationIdle)
+        watch.keysAtLift = keysPressed_(ch);
+    const bool startsDialing = DialingState(record.state) && record.state != watch.lastState;
+    if (startsDialing && keysPressed_(ch) <= watch.keysAtLift)
+        Report("keys-of-the-call", ch,
+               ChannelText(ch, record) +
+                   " dials, but no key was pressed since the poll that saw its handset lifted");
 }
 
 void InvariantChecker::CheckRecordings()
@@ -279,20 +263,17 @@ void InvariantChecker::CheckRecordings()
     filesWritten_.clear();
 }
 
-void InvariantChecker::Count()
+void InvariantChecker::Count(const ChannelRecord& record, Watch& watch)
 {
-    for (int ch = 0; ch < table_.channelCount && ch < kMaxChannels; ++ch) {
-        Watch& watch = watch_[static_cast<std::size_t>(ch)];
-        const std::uint16_t state = Record(ch).state;
-        const std::uint16_t last = watch.lastState;
-        if (state == CallState::PlayWelcome && last != CallState::PlayWelcome)
-            ++figures_.outsideCallsAnswered;
-        if (state == CallState::TrunkTalk && last == CallState::TrunkRingback) ++figures_.transfers;
-        if (state == CallState::StationTalk && last == CallState::StationRingback)
-            ++figures_.internalCalls;
-        if (state == CallState::StationTalk && last == CallState::DialingOut) ++figures_.dialOuts;
-        watch.lastState = state;
-    }
+    const std::uint16_t state = record.state;
+    const std::uint16_t last = watch.lastState;
+    if (state == CallState::PlayWelcome && last != CallState::PlayWelcome)
+        ++figures_.outsideCallsAnswered;
+    if (state == CallState::TrunkTalk && last == CallState::TrunkRingback) ++figures_.transfers;
+    if (state == CallState::StationTalk && last == CallState::StationRingback)
+        ++figures_.internalCalls;
+    if (state == CallState::StationTalk && last == CallState::DialingOut) ++figures_.dialOuts;
+    watch.lastState = state;
 }
 
 std::vector<int> InvariantChecker::NotIdle() const
@@ -302,7 +283,7 @@ std::vector<int> InvariantChecker::NotIdle() const
         if (!Used(ch)) continue;
         const SimLineView line = board_.View(ch);
         const bool trunkHeld = IsTrunkType(Record(ch).type) && line.offHook;
-        if (!IsIdle(ch) || trunkHeld || line.ringing) stuck.push_back(ch);
+        if (!IsIdle(Record(ch)) || trunkHeld || line.ringing) stuck.push_back(ch);
     }
     return stuck;
 }

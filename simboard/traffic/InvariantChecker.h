@@ -101,17 +101,18 @@ private:
     void Report(const std::string& rule, int ch, const std::string& what);
     const ChannelRecord& Record(int ch) const;
     bool Used(int ch) const;
-    void CheckPeers();
-    void CheckLinks();
-    void CheckIdleTrunksOnHook();
-    void CheckCallsTakenUp();
-    void CheckBackToIdle();
-    void CheckKeysOfTheCall();
+    void CheckPeer(int ch, const ChannelRecord& record);
+    void CheckLink(int ch, const ChannelRecord& record, Watch& watch);
+    void CheckIdleTrunkOnHook(int ch, const ChannelRecord& record, const SimLineView& line);
+    void CheckCallTakenUp(int ch, const ChannelRecord& record, const SimLineView& line,
+                          Watch& watch);
+    void CheckBackToIdle(int ch, const ChannelRecord& record, const SimLineView& line,
+                         Watch& watch);
+    void CheckKeysOfTheCall(int ch, const ChannelRecord& record, Watch& watch);
     void CheckRecordings();
-    void Count();
-    bool AllGone(int ch, const std::vector<bool>& claimed) const;
-    std::vector<bool> ClaimedTrunks() const;
-    bool IsIdle(int ch) const;
+    void Count(const ChannelRecord& record, Watch& watch);
+    bool AllGone(int ch, const ChannelRecord& record, const SimLineView& line) const;
+    static bool IsIdle(const ChannelRecord& record);
 
     const ChannelTable& table_;
     const SimBoard& board_;
@@ -119,6 +120,8 @@ private:
     std::string messageFilePath_;
     std::function<long(int)> keysPressed_;
     std::vector<Watch> watch_;
+    std::vector<SimLineView> lines_;  // the board at this check, by channel
+    std::vector<bool> claimed_;       // trunks an extension holds, at this check
     std::int64_t nowMs_ = 0;
     bool firstCheck_ = true;
 

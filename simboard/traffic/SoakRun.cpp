@@ -20,11 +20,12 @@ constexpr std::int64_t kHourMs = 3'600'000;
 constexpr const char* kCallingNumber = "01000000000";
 constexpr const char* kPromptFolder = "../../demowav";
 
-// People speak the prompts: they are at hand, and real speech.
+// People speak the short prompts: they are at hand, and real speech.
 const char* const kVoices[] = {
-    "..\\..\\demowav\\welcome.wav",   "..\\..\\demowav\\select.wav",
-    "..\\..\\demowav\\entercode.wav", "..\\..\\demowav\\reclvword.wav",
-    "..\\..\\demowav\\nouser.wav",    "..\\..\\demowav\\busy.wav",
+    "..\\..\\demowav\\noan.wav",
+    "..\\..\\demowav\\nouser1.wav",
+    "..\\..\\demowav\\timeout.wav",
+    "..\\..\\demowav\\busy.wav",
 };
 
 std::vector<int> AlternatingBoard(int trunks, int extensions)
@@ -89,15 +90,19 @@ SoakReport RunSoak(const SoakOptions& options)
     }
     if (const auto& breach = checker.FirstBreach()) {
         report.breach = breach;
+        auto acts = [&generator](int ch) {
+            const std::string recent = generator.RecentActions(ch);
+            return recent.empty() ? std::string("  none\n") : recent;
+        };
         report.breachActions = "last acts on channel " + std::to_string(breach->channel) + ":\n" +
-                               generator.RecentActions(breach->channel);
+                               acts(breach->channel);
         const int peer =
             breach->channel >= 0 && breach->channel < running.Table().channelCount
                 ? running.Table().records[static_cast<std::size_t>(breach->channel)].peer
                 : -1;
         if (peer >= 0)
-            report.breachActions += "last acts on its peer, channel " + std::to_string(peer) +
-                                    ":\n" + generator.RecentActions(peer);
+            report.breachActions +=
+                "last acts on its peer, channel " + std::to_string(peer) + ":\n" + acts(peer);
     }
 
     running.Close();
@@ -142,7 +147,7 @@ void PrintSoakReport(const SoakOptions& options, const SoakReport& report, std::
     line("breaches", report.breach ? 1 : 0, "must be 0");
     line("stuck channels", static_cast<long>(report.stuck.size()), "must be 0");
     out << "  " << std::left << std::setw(28) << "virtual hours per second" << std::right
-        << std::setw(9) << std::setprecision(1) << hours / std::max(report.realSeconds, 1e-9)
+        << std::setw(9) << std::setprecision(2) << hours / std::max(report.realSeconds, 1e-9)
         << "   " << std::setprecision(1) << report.realSeconds << " s of real time\n";
     out << "  bounds: trunk " << runner::SecondsText(report.bounds.trunkMs) << " s, extension "
         << runner::SecondsText(report.bounds.stationMs) << " s; digest " << std::hex

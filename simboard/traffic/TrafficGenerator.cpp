@@ -60,6 +60,14 @@ Outside::Outside(SimBoard& board, const TrafficSettings& settings, std::uint64_t
 {
 }
 
+// The board's time is moved on only for an act, which happens at its own instant; a look at the
+// board between two acts may see it as it was up to a poll ago, as a person's ear lags.
+SimBoard& Outside::Board()
+{
+    board.AdvanceTo(now);
+    return board;
+}
+
 void Outside::Note(int ch, const std::string& what, bool taken)
 {
     log.Add(now, ch, taken ? what : what + " (no effect)");
@@ -67,14 +75,14 @@ void Outside::Note(int ch, const std::string& what, bool taken)
 
 bool Outside::Call(int ch, const std::optional<std::string>& callerId)
 {
-    const bool taken = board.IncomingCall(ch, callerId);
+    const bool taken = Board().IncomingCall(ch, callerId);
     Note(ch, callerId ? "call " + Printable(*callerId) : "call without caller ID", taken);
     return taken;
 }
 
 bool Outside::HangUpFarEnd(int ch)
 {
-    const bool taken = board.FarEndHangup(ch);
+    const bool taken = Board().FarEndHangup(ch);
     if (taken) ++counts.hangUps;
     Note(ch, "hang up", taken);
     return taken;
@@ -82,21 +90,21 @@ bool Outside::HangUpFarEnd(int ch)
 
 bool Outside::AnswerDialOut(int ch)
 {
-    const bool taken = board.AnswerDialOut(ch);
+    const bool taken = Board().AnswerDialOut(ch);
     Note(ch, "answer the dial-out", taken);
     return taken;
 }
 
 bool Outside::Lift(int ch)
 {
-    const bool taken = board.LiftHandset(ch);
+    const bool taken = Board().LiftHandset(ch);
     Note(ch, "lift", taken);
     return taken;
 }
 
 bool Outside::PutDown(int ch)
 {
-    const bool taken = board.PutDownHandset(ch);
+    const bool taken = Board().PutDownHandset(ch);
     if (taken) ++counts.hangUps;
     Note(ch, "put down", taken);
     return taken;
@@ -104,7 +112,7 @@ bool Outside::PutDown(int ch)
 
 bool Outside::Press(int ch, const std::string& keys)
 {
-    const bool taken = board.PressKeys(ch, keys);
+    const bool taken = Board().PressKeys(ch, keys);
     if (taken) {
         keysPressed[static_cast<std::size_t>(ch)] += static_cast<long>(keys.size());
         counts.keysPressed += static_cast<long>(keys.size());
@@ -117,21 +125,21 @@ void Outside::Speak(int ch)
 {
     if (voices_.empty()) return;
     const std::string& voice = voices_[random.Below(voices_.size())];
-    Note(ch, "say " + voice, board.Say(ch, voice));
+    Note(ch, "say " + voice, Board().Say(ch, voice));
 }
 
-void Outside::Hush(int ch) { Note(ch, "say nothing", board.Say(ch, "")); }
+void Outside::Hush(int ch) { Note(ch, "say nothing", Board().Say(ch, "")); }
 
 bool Outside::Cut(int ch)
 {
-    const bool taken = board.CutLine(ch);
+    const bool taken = Board().CutLine(ch);
     Note(ch, "cut", taken);
     return taken;
 }
 
 bool Outside::Restore(int ch)
 {
-    const bool taken = board.RestoreLine(ch);
+    const bool taken = Board().RestoreLine(ch);
     Note(ch, "restore", taken);
     return taken;
 }
@@ -232,7 +240,6 @@ void TrafficWorld::RunBefore(std::int64_t ms)
         const Line& line = lines_[static_cast<std::size_t>(due.ch)];
         const std::uint64_t ticket = due.kind == Kind::Party ? line.partyTicket : line.faultTicket;
         if (due.order != ticket) continue;  // planned again since
-        outside.board.AdvanceTo(due.ms);
         outside.now = std::max(due.ms, outside.board.NowMs());
         if (due.kind == Kind::Party)
             WakeParty(due.ch);

@@ -21,7 +21,8 @@ struct TrafficSettings {
     int menuWeights[6] = {25, 15, 10, 30, 10, 10};
     int validExtensionPerMille = 700;  // the number keyed names an extension of the board
     int endNumberWithHashPerMille = 850;
-    int speakMessagePerMille = 800;         // a message is spoken from an audio file, not silence
+    int speakMessagePerMille = 500;         // a message is spoken from an audio file, not silence
+    int speakInCallPerMille = 150;          // a party in a call speaks an audio file, not silence
     int giveUpRingingQuicklyPerMille = 30;  // hang up within a poll or two of calling
 
     // --- Extension users ---

@@ -61,6 +61,7 @@ public:
     std::string JunkKeys();
 
 private:
+    SimBoard& Board();  // at the instant of the act
     void Note(int ch, const std::string& what, bool taken);
 
     std::vector<std::string> voices_;

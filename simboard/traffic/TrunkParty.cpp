@@ -69,7 +69,7 @@ std::int64_t TrunkParty::Free(Outside& out, int ch, const SimLineView& line)
         }
         nextCallMs_ = out.now + out.random.Between(1'000, 15'000);  // busy: try again later
     }
-    return std::min(nextCallMs_, out.now + out.random.Between(500, 2'500));
+    return std::min(nextCallMs_, out.now + out.random.Between(1'000, 4'000));
 }
 
 std::int64_t TrunkParty::Ringing(Outside& out, int ch, const SimLineView& line)
@@ -204,7 +204,9 @@ std::int64_t TrunkParty::Recording(Outside& out, int ch)
             out.Speak(ch);
             spoke_ = true;
         }
-        deadlineMs_ = out.now + out.random.Between(1'000, 70'000);
+        // Most say their piece in half a minute; some talk on past the board's limit.
+        deadlineMs_ = out.now + (out.random.Chance(800) ? out.random.Between(1'000, 25'000)
+                                                        : out.random.Between(25'000, 70'000));
     }
     if (out.now >= deadlineMs_) {
         deadlineMs_ = kNever;
@@ -274,7 +276,7 @@ std::int64_t TrunkParty::Talking(Outside& out, int ch)
     if (!started_) {
         started_ = true;
         deadlineMs_ = out.now + out.random.Between(2'000, 180'000);
-        if (out.random.Chance(500)) {
+        if (out.random.Chance(out.settings.speakInCallPerMille)) {
             out.Speak(ch);
             spoke_ = true;
         }
@@ -339,7 +341,7 @@ std::int64_t TrunkParty::DialledRinging(Outside& out, int ch, const SimLineView&
         ++out.counts.dialOutsAnswered;
         phase_ = Phase::DialledTalking;
         deadlineMs_ = out.now + out.random.Between(2'000, 150'000);
-        if (out.random.Chance(500)) {
+        if (out.random.Chance(out.settings.speakInCallPerMille)) {
             out.Speak(ch);
             spoke_ = true;
         }

@@ -4,11 +4,17 @@
 // for H virtual hours (default 1; decimals allowed), the same run for the same seed (default 1),
 // and checks the rules of the call flows after every poll. Prints the figures. Exit status: 0
 // with no breach and no stuck channel, 1 otherwise, 2 for a command line that cannot run.
+//
+// The program folder is DIR, used as it is (a message left there before counts as the message
+// in place), or by default a fresh one in the temporary folder, laid out as the real one with
+// the prompts of ../../demowav beside this program; it is removed after a run that passed and
+// kept, recordings and all, after one that did not.
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -35,13 +41,44 @@ bool ParseNumber(const std::string& text, Number& value)
     return error == std::errc() && stop == end;
 }
 
-// The folder that holds this program: by default the program folder of the run, as the window
-// uses its own.
+// The folder that holds this program.
 std::filesystem::path OwnFolder()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+// A program folder of its own for the run, two folders below a link to the prompts, with the two
+// prompts that the program reads from its own folder copied in. Empty when it cannot be made.
+std::filesystem::path FreshProgramFolder(std::uint64_t seed, std::string& problem)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path own = OwnFolder();
+    const fs::path prompts = fs::canonical(own / ".." / ".." / "demowav", error);
+    if (error) {
+        problem = "no prompts at " + (own / ".." / ".." / "demowav").string() + "; give --folder";
+        return {};
+    }
+    const fs::path root =
+        fs::temp_directory_path(error) /
+        ("switchboard-soak-" + std::to_string(seed) + "-" + std::to_string(std::random_device{}()));
+    const fs::path folder = root / "build" / "bin";
+    fs::create_directories(folder, error);
+    if (!error) fs::create_directory_symlink(prompts, root / "demowav", error);
+    if (error) {  // no links here: a copy serves as well
+        error.clear();
+        fs::copy(prompts, root / "demowav", fs::copy_options::recursive, error);
+    }
+    for (const char* name : {"switchover.wav", "background.wav"}) {
+        if (!error) fs::copy_file(own / name, folder / name, error);
+    }
+    if (error) {
+        problem = "cannot make a program folder in " + root.string() + ": " + error.message();
+        return {};
+    }
+    return folder;
 }
 
 }  // namespace
@@ -71,15 +108,32 @@ int main(int argc, char** argv)
     options.virtualMs = std::llround(hours * 3'600'000.0);
 
     std::error_code error;
-    const std::filesystem::path programFolder =
-        folder.empty() ? OwnFolder() : std::filesystem::absolute(folder, error);
-    if (error || !std::filesystem::is_directory(programFolder, error))
-        return Refuse("the folder " + folder + " does not exist");
+    std::filesystem::path programFolder;
+    if (folder.empty()) {
+        std::string problem;
+        programFolder = FreshProgramFolder(options.seed, problem);
+        if (programFolder.empty()) return Refuse(problem);
+    } else {
+        programFolder = std::filesystem::absolute(folder, error);
+        if (error || !std::filesystem::is_directory(programFolder, error))
+            return Refuse("the folder " + folder + " does not exist");
+    }
     std::filesystem::current_path(programFolder, error);
     if (error) return Refuse("cannot enter the folder " + programFolder.string());
 
     options.progress = &std::cerr;
     const SoakReport report = RunSoak(options);
     PrintSoakReport(options, report, std::cout);
-    return report.breach || !report.stuck.empty() ? 1 : 0;
+    const bool passed = !report.breach && report.stuck.empty();
+    if (folder.empty()) {
+        const std::filesystem::path root = programFolder.parent_path().parent_path();
+        std::filesystem::current_path(root.parent_path(), error);
+        if (passed) {
+            std::filesystem::remove_all(root, error);
+        } else {
+            std::cout << "the program folder of the run is kept: " << programFolder.string()
+                      << '\n';
+        }
+    }
+    return passed ? 0 : 1;
 }

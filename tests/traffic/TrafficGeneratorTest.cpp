@@ -79,6 +79,7 @@ TEST_F(TrafficGeneratorTest, SameSeedGivesTheSameRun)
     options.trunks = options.extensions = 4;
     options.seed = 11;
     const traffic::SoakReport first = traffic::RunSoak(options);
+    EnterFreshFolder();  // a message left by the first run would change what callers hear
     const traffic::SoakReport second = traffic::RunSoak(options);
     EXPECT_EQ(first.digest, second.digest);
     EXPECT_EQ(first.virtualMs, second.virtualMs);
@@ -88,6 +89,7 @@ TEST_F(TrafficGeneratorTest, SameSeedGivesTheSameRun)
     EXPECT_GT(first.traffic.keysPressed, 0);
 
     options.seed = 12;
+    EnterFreshFolder();
     EXPECT_NE(traffic::RunSoak(options).digest, first.digest);
 }
 
