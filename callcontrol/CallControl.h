@@ -35,6 +35,19 @@ private:
     bool TimedOut(int ch, std::int64_t seconds) const;
     int PeerOf(int ch) const;  // the peer, or -1 when it names no channel in use
 
+    // Links between parties: followed only while both records hold them.
+    int LinkedPeer(int ch) const;  // the peer when it names `ch` back, otherwise -1
+    bool HoldsSeizedTrunk(int station, int trunk) const;
+    bool IsSeizedByAnotherStation(int trunk, int station) const;
+    bool InCallWith(int station, int partner) const;
+    void DropStaleLink(int ch);
+
+    // Ends of a call that leave no party waiting for nothing.
+    void HangUpGoneCaller(int trunk);
+    void OfferMessageAfterNoAnswer(int trunk);
+    void ReleaseLostStationsParties(int station);
+    void ClearDownStationPartner(int partner);
+
     // State 1, either side.
     void LineLost(int ch);
 

@@ -49,10 +49,13 @@ int StationNumbered(const ChannelTable& table, const std::string& keyed)
 }
 }  // namespace
 
+// Keys queued before a lift was seen (left from an earlier call, or pressed between two polls
+// with a hang-up) belong to no call: they are dropped before the new call reads any.
 void CallControl::StationIdle(int ch)
 {
     ChannelRecord& station = Record(ch);
     if (driver_.DrvIsOffHook(ch) != 0) {
+        driver_.DrvClearDtmf(ch);
         StartExtensionRecording(ch, kOffHookRecordingStart);
         station.state = CallState::StationOffHook;
         station.since = clock_.Now();
@@ -113,16 +116,17 @@ void CallControl::StationOffHook(int ch)
 }
 
 // A station that goes quiet or hangs up before '#' lets go of its trunk, so the trunk does not
-// stay seized with nobody on it.
+// stay seized with nobody on it. A trunk that has left TrunkTalk meanwhile (its far end went)
+// is no longer this station's: it may already serve another call, so it is forgotten at once.
 void CallControl::DialingOut(int ch)
 {
     ChannelRecord& station = Record(ch);
+    if (!HoldsSeizedTrunk(ch, PeerOf(ch))) station.peer = -1;
     const bool timedOut = TimedOut(ch, kDialingTimeoutSeconds);
     if (timedOut || driver_.DrvIsOffHook(ch) == 0) {
         if (timedOut) StartSignalTone(ch);  // a handset already down hears nothing
         const int trunk = PeerOf(ch);
-        // A trunk that has left TrunkTalk may already serve another call: leave it alone.
-        if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk) HangUpTrunk(trunk);
+        if (trunk != -1) HangUpTrunk(trunk);
         station.peer = -1;
         station.state = CallState::AwaitHangup;
         return;
@@ -175,10 +179,14 @@ void CallControl::DialingExtension(int ch)
 void CallControl::StationRinging(int ch)
 {
     ChannelRecord& station = Record(ch);
-    const int caller = PeerOf(ch);
-    // A ring that no party of ours made has no caller to watch: only the time-out ends it.
-    if (TimedOut(ch, kRingingTimeoutSeconds) ||
-        (caller != -1 && driver_.DrvLineState(caller) == kLineIdle)) {
+    // A ring that no party of ours made has no caller to watch: only the time-out ends it. A
+    // caller that has let go of the ring (released, or already in another call) has gone, as
+    // one whose line reads idle, and its record is not looked at again.
+    const int caller = LinkedPeer(ch);
+    const bool callerLetGo = PeerOf(ch) != -1 && caller == -1;
+    const bool timedOut = TimedOut(ch, kRingingTimeoutSeconds);
+    const int callerLine = !timedOut && caller != -1 ? driver_.DrvLineState(caller) : kLineNotRead;
+    if (timedOut || callerLetGo || (caller != -1 && callerLine == kLineIdle)) {
         EndRingingUnanswered(ch);
         return;
     }
@@ -192,8 +200,15 @@ void CallControl::StationRinging(int ch)
         if (trunkCaller) driver_.DrvConnect(ch, kAnswerConnectMode, caller, kAnswerConnectMode);
         station.state = CallState::StationTalk;
     }
-    if (driver_.DrvIsOffHook(ch) == 0 && driver_.DrvIsRinging(ch) == 0)
+    // The ringing stopped unanswered (a line that dropped and came back between two polls): a
+    // trunk caller would otherwise hear the switch-over music for ever.
+    if (driver_.DrvIsOffHook(ch) == 0 && driver_.DrvIsRinging(ch) == 0) {
+        if (caller != -1 && Record(caller).state == CallState::TrunkRingback) {
+            Record(caller).lineState = static_cast<std::uint16_t>(callerLine);
+            OfferMessageAfterNoAnswer(caller);
+        }
         station.state = CallState::AwaitHangup;
+    }
 }
 
 // The rung extension gives up; a trunk caller still on the line is offered a voice message.
@@ -203,7 +218,7 @@ void CallControl::EndRingingUnanswered(int ch)
     driver_.DrvStopRing(ch);
     driver_.DrvRingDone(ch);
 
-    const int caller = PeerOf(ch);
+    const int caller = LinkedPeer(ch);
     if (caller != -1) {
         ChannelRecord& callerRecord = Record(caller);
         callerRecord.lineState = static_cast<std::uint16_t>(driver_.DrvLineState(caller));
@@ -232,6 +247,7 @@ void CallControl::StationRingback(int ch)
 {
     ChannelRecord& caller = Record(ch);
     if (ReadDigit(ch) != 0) EchoDigits(ch);
+    DropStaleLink(ch);  // the called extension gave up the ring and may be in another call
 
     const int called = PeerOf(ch);
     if (driver_.DrvIsOffHook(ch) == 0) {
@@ -254,30 +270,28 @@ void CallControl::StationTalk(int ch)
         StationClearDown(ch);
         return;
     }
+    // A partner that has let go of this call (it may be in another one by now) is gone too.
     const int partner = PeerOf(ch);
     if (partner == -1) return;
     const ChannelRecord& partnerRecord = Record(partner);
-    const bool partnerGone = IsStationType(partnerRecord.type)
-                                 ? partnerRecord.state == CallState::AwaitHangup
-                                 : partnerRecord.state == CallState::TrunkIdle;
+    const bool partnerGone =
+        !InCallWith(ch, partner) ||
+        (IsStationType(partnerRecord.type) ? partnerRecord.state == CallState::AwaitHangup
+                                           : partnerRecord.state == CallState::TrunkIdle);
     if (partnerGone) StationClearDown(ch);
 }
 
+// Ends the call on both sides; a partner that has already let go of it is left alone.
 void CallControl::StationClearDown(int ch)
 {
     const int partner = PeerOf(ch);
     if (partner == -1) return;  // the state stays as StationTalk left it
 
-    ChannelRecord& partnerRecord = Record(partner);
-    if (!IsStationType(partnerRecord.type)) {
-        HangUpTrunk(partner);
-    } else {
-        partnerRecord.peer = -1;
-        driver_.DrvStopRing(partner);
-        driver_.DrvRingDone(partner);
-        driver_.DrvDisconnect(partner);
-        StartSignalTone(partner);
-        partnerRecord.state = CallState::AwaitHangup;
+    if (InCallWith(ch, partner)) {
+        if (IsStationType(Record(partner).type))
+            ClearDownStationPartner(partner);
+        else
+            HangUpTrunk(partner);
     }
 
     ChannelRecord& station = Record(ch);

@@ -115,6 +115,9 @@ void CallControl::TrunkIdle(int ch)
     record.state = CallState::PlayWelcome;
 }
 
+// The welcome waits for the answer to take. A line that reads idle instead has lost its caller
+// (gone before the answer, or a line that dropped and came back between two polls): no release
+// will ever be seen, so the trunk is hung up now.
 void CallControl::PlayWelcome(int ch)
 {
     ChannelRecord& record = Record(ch);
@@ -122,15 +125,19 @@ void CallControl::PlayWelcome(int ch)
         PlaySingleFile(driver_, ch, voice::Welcome);
         record.state = CallState::PlayPrompt;
         driver_.DrvTrunkSetup(ch, kTrunkSetupValue);
+    } else if (record.lineState == kLineIdle) {
+        HangUpGoneCaller(ch);
     }
     ReleaseCheck(ch);
 }
 
-// The way back to the menu: keys pressed while the prompt before it plays are flushed.
+// The way back to the menu: keys pressed while the prompt before it plays are flushed. A line
+// that reads idle has lost its caller, as in the welcome.
 void CallControl::PlayPrompt(int ch)
 {
     ChannelRecord& record = Record(ch);
     if (record.lineState != kLineOffHook) {
+        if (record.lineState == kLineIdle) HangUpGoneCaller(ch);
         ReleaseCheck(ch);
         return;
     }
@@ -256,13 +263,18 @@ void CallControl::EnterExtension(int ch)
 }
 
 // While the extension rings, keys are only echoed; the trunk follows its station into the call.
-// A trunk without a valid peer has nothing to follow.
+// A station that has let go of the call (its ring ended, its line was lost, it took another
+// call) will never answer: the caller is offered a message instead of music for ever. A trunk
+// without a valid peer has nothing to follow.
 void CallControl::TrunkRingback(int ch)
 {
     if (ReadDigit(ch) != 0) EchoDigits(ch);
     const int station = PeerOf(ch);
-    if (station >= 0 && Record(station).state == CallState::StationTalk)
+    if (station != -1 && Record(station).peer != ch) {
+        OfferMessageAfterNoAnswer(ch);
+    } else if (station != -1 && Record(station).state == CallState::StationTalk) {
         Record(ch).state = CallState::TrunkTalk;
+    }
     ReleaseCheck(ch);
 }
 
