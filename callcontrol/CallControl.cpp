@@ -141,11 +141,46 @@ void CallControl::TimeoutGoodbye(int ch)
 
 void CallControl::QueueTimeoutGoodbye(int ch)
 {
-    driver_.DrvClearPlayQueue(ch);
-    driver_.DrvQueuePlayFile(ch, voice::Timeout, -1, 0);
-    driver_.DrvQueuePlayFile(ch, voice::Byebye, -1, 0);
-    driver_.DrvPlayQueue(ch);
+    QueueFiles(ch, voice::Timeout, voice::Byebye);
     Record(ch).state = CallState::PlayGoodbye;
+}
+
+// A prompt played as a single file, in place of whatever plays.
+void CallControl::PlayFile(int ch, const char* path) { driver_.DrvPlayFile(ch, path, -1, 0, 0); }
+
+// Two prompts played one after the other, in place of whatever plays.
+void CallControl::PlayFiles(int ch, const char* first, const char* second)
+{
+    driver_.DrvStopPlay(ch);
+    QueueFiles(ch, first, second);
+}
+
+// The queue replaced by two prompts and started; what plays now is not stopped first.
+void CallControl::QueueFiles(int ch, const char* first, const char* second)
+{
+    driver_.DrvClearPlayQueue(ch);
+    driver_.DrvQueuePlayFile(ch, first, -1, 0);
+    driver_.DrvQueuePlayFile(ch, second, -1, 0);
+    driver_.DrvPlayQueue(ch);
+}
+
+// A trunk caller whose extension did not answer: the no-answer prompt and the offer to leave a
+// message, whose 15 s start now.
+void CallControl::OfferMessage(int trunk)
+{
+    PlayFiles(trunk, voice::NoAnswer, voice::RecordOffer);
+    Record(trunk).state = CallState::AwaitRecordStart;
+    Record(trunk).since = clock_.Now();
+}
+
+// The station whose extension is `number`, or -1. Extensions are unique, so the first decides.
+int CallControl::StationWithExtension(std::int64_t number) const
+{
+    for (int i = 0; i < table_.stationCount && i < kMaxChannels; ++i) {
+        const int station = table_.stationPool[static_cast<std::size_t>(i)];
+        if (Record(station).extension == number) return station;
+    }
+    return -1;
 }
 
 void CallControl::StartExtensionRecording(int ch, int startArgument)
@@ -225,19 +260,12 @@ void CallControl::HangUpGoneCaller(int trunk)
 // empty recording must not replace the last real one, so the trunk is hung up instead.
 void CallControl::OfferMessageAfterNoAnswer(int trunk)
 {
-    ChannelRecord& caller = Record(trunk);
-    if (caller.lineState == kLineIdle) {
+    if (Record(trunk).lineState == kLineIdle) {
         HangUpGoneCaller(trunk);
         return;
     }
-    driver_.DrvStopPlay(trunk);
-    driver_.DrvClearPlayQueue(trunk);
-    driver_.DrvQueuePlayFile(trunk, voice::NoAnswer, -1, 0);
-    driver_.DrvQueuePlayFile(trunk, voice::RecordOffer, -1, 0);
-    driver_.DrvPlayQueue(trunk);
-    caller.state = CallState::AwaitRecordStart;
-    caller.since = clock_.Now();
-    caller.peer = -1;
+    OfferMessage(trunk);
+    Record(trunk).peer = -1;
 }
 
 // The other extension of a call that has ended hears the signal tone until it hangs up.

@@ -30,6 +30,11 @@ private:
     void EndCall(int ch, CallState idleState);
     void TimeoutGoodbye(int ch);
     void QueueTimeoutGoodbye(int ch);  // TimeoutGoodbye without stopping what plays
+    void PlayFile(int ch, const char* path);
+    void PlayFiles(int ch, const char* first, const char* second);
+    void QueueFiles(int ch, const char* first, const char* second);
+    void OfferMessage(int trunk);
+    int StationWithExtension(std::int64_t number) const;
     void StartExtensionRecording(int ch, int startArgument);
     void StartSignalTone(int ch);
     bool TimedOut(int ch, std::int64_t seconds) const;
@@ -60,7 +65,9 @@ private:
     void PlayMessage(int ch);
     void RecordMessage(int ch);
     void PlayGoodbye(int ch);
+    void StartMenuChoice(int ch, char key);
     void EnterExtension(int ch);
+    void RingStationForTrunk(int trunk, int station);
     void TrunkTalk(int ch);
     void TrunkRingback(int ch);
 

@@ -37,16 +37,6 @@ int FirstIdleTrunk(const ChannelTable& table)
     return -1;
 }
 
-// The station whose extension is the keyed number, or -1.
-int StationNumbered(const ChannelTable& table, const std::string& keyed)
-{
-    const std::int64_t number = ExtensionNumberValue(keyed);
-    for (int i = 0; i < table.stationCount && i < kMaxChannels; ++i) {
-        const int station = table.stationPool[static_cast<std::size_t>(i)];
-        if (table.records[static_cast<std::size_t>(station)].extension == number) return station;
-    }
-    return -1;
-}
 }  // namespace
 
 // Keys queued before a lift was seen (left from an earlier call, or pressed between two polls
@@ -97,7 +87,7 @@ void CallControl::StationOffHook(int ch)
         const int trunk = FirstIdleTrunk(table_);
         if (trunk == -1) {
             driver_.DrvStopPlay(ch);
-            driver_.DrvPlayFile(ch, voice::DialOutBusy, -1, 0, 0);
+            PlayFile(ch, voice::DialOutBusy);
             station.state = CallState::AwaitHangup;
             return;
         }
@@ -155,7 +145,7 @@ void CallControl::DialingExtension(int ch)
     caller.digits += key;
     caller.dtmfText += key;  // the one key only, whatever else the driver put in the buffer
 
-    const int called = StationNumbered(table_, caller.digits);
+    const int called = StationWithExtension(ExtensionNumberValue(caller.digits));
     if (called != -1 && Record(called).state == CallState::StationIdle) {
         driver_.DrvRingStation(called, std::to_string(caller.extension).c_str());
         caller.digits.clear();
@@ -170,7 +160,7 @@ void CallControl::DialingExtension(int ch)
 
     if (caller.digits.size() >= kExtensionNumberLength) {
         driver_.DrvStopPlay(ch);
-        driver_.DrvPlayFile(ch, voice::NoUserStation, -1, 0, 0);
+        PlayFile(ch, voice::NoUserStation);
         caller.digits.clear();
         caller.state = CallState::StationOffHook;  // the 30 s run on from this last key
     }
@@ -224,15 +214,7 @@ void CallControl::EndRingingUnanswered(int ch)
         callerRecord.lineState = static_cast<std::uint16_t>(driver_.DrvLineState(caller));
         const bool onTheLine =
             callerRecord.lineState != kLineIdle && callerRecord.lineState != kLineNotRead;
-        if (onTheLine && !IsStationType(callerRecord.type)) {
-            driver_.DrvStopPlay(caller);
-            driver_.DrvClearPlayQueue(caller);
-            driver_.DrvQueuePlayFile(caller, voice::NoAnswer, -1, 0);
-            driver_.DrvQueuePlayFile(caller, voice::RecordOffer, -1, 0);
-            driver_.DrvPlayQueue(caller);
-            callerRecord.state = CallState::AwaitRecordStart;
-            callerRecord.since = clock_.Now();
-        }
+        if (onTheLine && !IsStationType(callerRecord.type)) OfferMessage(caller);
     }
     if (station.peer != -1) {
         station.peer = -1;

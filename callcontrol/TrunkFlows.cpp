@@ -28,76 +28,56 @@ constexpr char kKeyPlayMessage = '2';
 constexpr char kKeyExtension = '9';
 constexpr char kKeyEndOfNumber = '#';
 
-void PlaySingleFile(BoardDriver& driver, int ch, const char* path)
-{
-    driver.DrvPlayFile(ch, path, -1, 0, 0);
-}
-
-// Starts what a menu key chooses; any other key is no choice and changes nothing.
-void StartMenuChoice(ChannelRecord& record, BoardDriver& driver, int ch, char key, std::int64_t now)
-{
-    switch (key) {
-    case kKeyGoodbye:
-        PlaySingleFile(driver, ch, voice::Byebye);
-        record.state = CallState::PlayGoodbye;
-        break;
-    case kKeyRecordMessage:
-        PlaySingleFile(driver, ch, voice::RecordOffer);
-        // Without a line there is nobody to record: the offer plays and the menu stays.
-        if (record.lineState != kLineIdle && record.lineState != kLineNotRead) {
-            record.state = CallState::AwaitRecordStart;
-            record.since = now;
-        }
-        break;
-    case kKeyPlayMessage:
-        PlaySingleFile(driver, ch, voice::Message);
-        record.state = CallState::PlayMessage;
-        break;
-    case kKeyExtension:
-        PlaySingleFile(driver, ch, voice::EnterCode);
-        record.state = CallState::EnterExtension;
-        record.since = now;
-        break;
-    default: break;
-    }
-}
-
 // The value of the keyed number: the digits without the closing '#'.
 std::int64_t KeyedNumber(const std::string& digits)
 {
     return ExtensionNumberValue(std::string_view(digits).substr(0, digits.size() - 1));
 }
+}  // namespace
 
-// The station whose extension is `number`, or -1. Extensions are unique, so the first decides.
-int FindStation(const ChannelTable& table, std::int64_t number)
+// Starts what a menu key chooses; any other key is no choice and changes nothing.
+void CallControl::StartMenuChoice(int ch, char key)
 {
-    for (int i = 0; i < table.stationCount; ++i) {
-        const int station = table.stationPool[static_cast<std::size_t>(i)];
-        if (table.records[static_cast<std::size_t>(station)].extension == number) return station;
+    ChannelRecord& record = Record(ch);
+    switch (key) {
+    case kKeyGoodbye:
+        PlayFile(ch, voice::Byebye);
+        record.state = CallState::PlayGoodbye;
+        break;
+    case kKeyRecordMessage:
+        PlayFile(ch, voice::RecordOffer);
+        // Without a line there is nobody to record: the offer plays and the menu stays.
+        if (record.lineState != kLineIdle && record.lineState != kLineNotRead) {
+            record.state = CallState::AwaitRecordStart;
+            record.since = clock_.Now();
+        }
+        break;
+    case kKeyPlayMessage:
+        PlayFile(ch, voice::Message);
+        record.state = CallState::PlayMessage;
+        break;
+    case kKeyExtension:
+        PlayFile(ch, voice::EnterCode);
+        record.state = CallState::EnterExtension;
+        record.since = clock_.Now();
+        break;
+    default: break;
     }
-    return -1;
 }
 
 // Rings the station with the trunk's caller ID, links the two, and gives the caller the
 // switch-over message and music while it rings.
-void RingStationForTrunk(ChannelTable& table, BoardDriver& driver, int trunk, int station,
-                         std::int64_t now)
+void CallControl::RingStationForTrunk(int trunk, int station)
 {
-    ChannelRecord& trunkRecord = table.records[static_cast<std::size_t>(trunk)];
-    ChannelRecord& stationRecord = table.records[static_cast<std::size_t>(station)];
-    driver.DrvRingStation(station, trunkRecord.callerId.c_str());
+    ChannelRecord& trunkRecord = Record(trunk);
+    driver_.DrvRingStation(station, trunkRecord.callerId.c_str());
     trunkRecord.digits.clear();
     trunkRecord.peer = station;
     trunkRecord.state = CallState::TrunkRingback;
-    driver.DrvStopPlay(trunk);
-    driver.DrvClearPlayQueue(trunk);
-    driver.DrvQueuePlayFile(trunk, voice::Switchover, -1, 0);
-    driver.DrvQueuePlayFile(trunk, voice::Background, -1, 0);
-    driver.DrvPlayQueue(trunk);
-    stationRecord.peer = trunk;
-    stationRecord.since = now;
+    PlayFiles(trunk, voice::Switchover, voice::Background);
+    Record(station).peer = trunk;
+    Record(station).since = clock_.Now();
 }
-}  // namespace
 
 // A ringing line is answered. The caller ID of an earlier call is dropped first, so a call that
 // brings none never presents someone else's number.
@@ -122,7 +102,7 @@ void CallControl::PlayWelcome(int ch)
 {
     ChannelRecord& record = Record(ch);
     if (record.lineState == kLineOffHook) {
-        PlaySingleFile(driver_, ch, voice::Welcome);
+        PlayFile(ch, voice::Welcome);
         record.state = CallState::PlayPrompt;
         driver_.DrvTrunkSetup(ch, kTrunkSetupValue);
     } else if (record.lineState == kLineIdle) {
@@ -146,7 +126,7 @@ void CallControl::PlayPrompt(int ch)
         ReleaseCheck(ch);
         return;
     }
-    PlaySingleFile(driver_, ch, voice::Select);
+    PlayFile(ch, voice::Select);
     record.state = CallState::AwaitChoice;
     record.since = clock_.Now();
     ReleaseCheck(ch);
@@ -158,8 +138,7 @@ void CallControl::AwaitChoice(int ch)
     if (ReadDigit(ch) >= 1) {
         EchoDigits(ch);
         driver_.DrvClearDtmf(ch);
-        if (driver_.DrvIsPlaying(ch) == 0)
-            StartMenuChoice(Record(ch), driver_, ch, Key(), clock_.Now());
+        if (driver_.DrvIsPlaying(ch) == 0) StartMenuChoice(ch, Key());
         ReleaseCheck(ch);
         return;
     }
@@ -245,17 +224,17 @@ void CallControl::EnterExtension(int ch)
         return;
     }
 
-    const int station = FindStation(table_, KeyedNumber(record.digits));
+    const int station = StationWithExtension(KeyedNumber(record.digits));
     if (station < 0) {
         driver_.DrvStopPlay(ch);
-        PlaySingleFile(driver_, ch, voice::NoUser);
+        PlayFile(ch, voice::NoUser);
         record.digits.clear();
         record.since = clock_.Now();
     } else if (Record(station).state == CallState::StationIdle) {
-        RingStationForTrunk(table_, driver_, ch, station, clock_.Now());
+        RingStationForTrunk(ch, station);
     } else {
         driver_.DrvStopPlay(ch);
-        PlaySingleFile(driver_, ch, voice::Busy);
+        PlayFile(ch, voice::Busy);
         record.digits.clear();
         record.state = CallState::PlayPrompt;
     }
