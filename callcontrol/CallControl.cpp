@@ -33,8 +33,8 @@ void CallControl::HandleChannel(int ch)
     if (record.lineState == kLineLost) record.state = CallState::LineLost;
 
     switch (record.state) {
-    case CallState::TrunkIdle: TrunkIdle(ch); break;
-    case CallState::LineLost: LineLost(ch); break;
+    case CallState::TrunkIdle: TrunkIdle(ch); return;  // nothing to release on an idle trunk
+    case CallState::LineLost: LineLost(ch); return;
     case CallState::PlayWelcome: PlayWelcome(ch); break;
     case CallState::PlayPrompt: PlayPrompt(ch); break;
     case CallState::AwaitChoice: AwaitChoice(ch); break;
@@ -42,20 +42,24 @@ void CallControl::HandleChannel(int ch)
     case CallState::PlayMessage: PlayMessage(ch); break;
     case CallState::RecordMessage: RecordMessage(ch); break;
     case CallState::PlayGoodbye: PlayGoodbye(ch); break;
-    case CallState::EnterExtension: EnterExtension(ch); break;
-    case CallState::AwaitExtensionAnswer: break;  // no transition enters it
+    case CallState::EnterExtension: EnterExtension(ch); return;
+    case CallState::AwaitExtensionAnswer: return;  // no transition enters it
     case CallState::TrunkTalk: TrunkTalk(ch); break;
     case CallState::TrunkRingback: TrunkRingback(ch); break;
-    case CallState::StationIdle: StationIdle(ch); break;
-    case CallState::StationOffHook: StationOffHook(ch); break;
-    case CallState::DialingOut: DialingOut(ch); break;
-    case CallState::StationRinging: StationRinging(ch); break;
-    case CallState::StationRingback: StationRingback(ch); break;
-    case CallState::StationTalk: StationTalk(ch); break;
-    case CallState::DialingExtension: DialingExtension(ch); break;
-    case CallState::AwaitHangup: AwaitHangup(ch); break;
-    default: break;  // an undefined state has no handler
+    case CallState::StationIdle: StationIdle(ch); return;
+    case CallState::StationOffHook: StationOffHook(ch); return;
+    case CallState::DialingOut: DialingOut(ch); return;
+    case CallState::StationRinging: StationRinging(ch); return;
+    case CallState::StationRingback: StationRingback(ch); return;
+    case CallState::StationTalk: StationTalk(ch); return;
+    case CallState::DialingExtension: DialingExtension(ch); return;
+    case CallState::AwaitHangup: AwaitHangup(ch); return;
+    default: return;  // an undefined state has no handler
     }
+    // The far end of a call on a trunk may go at any moment: every handler of a trunk in a call
+    // ends with this check, after its own steps, so it sees the state the handler has just set.
+    // LineLost and EnterExtension run it themselves, as not all of their paths do.
+    ReleaseCheck(ch);
 }
 
 // A lost line waits until it reads anything but lost: a call already ringing on a trunk that

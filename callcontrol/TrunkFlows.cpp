@@ -108,7 +108,6 @@ void CallControl::PlayWelcome(int ch)
     } else if (record.lineState == kLineIdle) {
         HangUpGoneCaller(ch);
     }
-    ReleaseCheck(ch);
 }
 
 // The way back to the menu: keys pressed while the prompt before it plays are flushed. A line
@@ -118,18 +117,13 @@ void CallControl::PlayPrompt(int ch)
     ChannelRecord& record = Record(ch);
     if (record.lineState != kLineOffHook) {
         if (record.lineState == kLineIdle) HangUpGoneCaller(ch);
-        ReleaseCheck(ch);
         return;
     }
     driver_.DrvClearDtmf(ch);
-    if (driver_.DrvIsPlaying(ch) != 0) {
-        ReleaseCheck(ch);
-        return;
-    }
+    if (driver_.DrvIsPlaying(ch) != 0) return;
     PlayFile(ch, voice::Select);
     record.state = CallState::AwaitChoice;
     record.since = clock_.Now();
-    ReleaseCheck(ch);
 }
 
 // A key is a choice only when nothing plays; the menu's 15 s count from the start of its prompt.
@@ -139,16 +133,12 @@ void CallControl::AwaitChoice(int ch)
         EchoDigits(ch);
         driver_.DrvClearDtmf(ch);
         if (driver_.DrvIsPlaying(ch) == 0) StartMenuChoice(ch, Key());
-        ReleaseCheck(ch);
         return;
     }
     if (driver_.DrvIsPlaying(ch) != 0 || driver_.DrvSignalCount(ch) >= kSignalCountHoldingTimeout ||
-        !TimedOut(ch, kMenuTimeout)) {
-        ReleaseCheck(ch);
+        !TimedOut(ch, kMenuTimeout))
         return;
-    }
     TimeoutGoodbye(ch);
-    ReleaseCheck(ch);
 }
 
 // Recording starts at the first key or once the offer has played; an offer still playing after
@@ -158,38 +148,28 @@ void CallControl::AwaitRecordStart(int ch)
     const bool timedOut = TimedOut(ch, kRecordOfferTimeout);
     if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) {
         if (timedOut) QueueTimeoutGoodbye(ch);
-        ReleaseCheck(ch);
         return;
     }
     EchoDigits(ch);
     driver_.DrvClearDtmf(ch);
     driver_.DrvRecordFile(ch, voice::Message, "", 1, 0, 0, 0);
     Record(ch).state = CallState::RecordMessage;
-    ReleaseCheck(ch);
 }
 
 void CallControl::PlayMessage(int ch)
 {
-    if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) {
-        ReleaseCheck(ch);
-        return;
-    }
+    if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) return;
     EchoDigits(ch);
     driver_.DrvStopPlay(ch);
     Record(ch).state = CallState::PlayPrompt;
-    ReleaseCheck(ch);
 }
 
 void CallControl::RecordMessage(int ch)
 {
-    if (ReadDigit(ch) < 1 && driver_.DrvIsRecording(ch) != 0) {
-        ReleaseCheck(ch);
-        return;
-    }
+    if (ReadDigit(ch) < 1 && driver_.DrvIsRecording(ch) != 0) return;
     EchoDigits(ch);
     driver_.DrvStopRecord(ch);
     Record(ch).state = CallState::PlayPrompt;
-    ReleaseCheck(ch);
 }
 
 // Keys during the goodbye are only echoed; the line is hung up once nothing plays.
@@ -199,12 +179,12 @@ void CallControl::PlayGoodbye(int ch)
     const bool playing = driver_.DrvIsPlaying(ch) != 0;
     if (keyRead) EchoDigits(ch);
     if (!playing) HangUpTrunk(ch);
-    ReleaseCheck(ch);
 }
 
 // The 15 s cover the whole number, from the entry prompt or the last no-such-user prompt. The
 // number ends with '#': an idle extension is rung, a busy one sends the caller back to the menu,
-// and an unknown one gives a fresh 15 s.
+// and an unknown one gives a fresh 15 s. The one trunk handler that runs ReleaseCheck itself: its
+// time-out hands the caller to the goodbye without one.
 void CallControl::EnterExtension(int ch)
 {
     ChannelRecord& record = Record(ch);
@@ -254,13 +234,11 @@ void CallControl::TrunkRingback(int ch)
     } else if (station != -1 && Record(station).state == CallState::StationTalk) {
         Record(ch).state = CallState::TrunkTalk;
     }
-    ReleaseCheck(ch);
 }
 
 void CallControl::TrunkTalk(int ch)
 {
     if (ReadDigit(ch) != 0) EchoDigits(ch);
-    ReleaseCheck(ch);
 }
 
 }  // namespace switchboard
