@@ -30,10 +30,28 @@ private:
     void EndCall(int ch, CallState idleState);
     void TimeoutGoodbye(int ch);
     void QueueTimeoutGoodbye(int ch);  // TimeoutGoodbye without stopping what plays
+    void PlayFile(int ch, const char* path);
+    void PlayFiles(int ch, const char* first, const char* second);
+    void QueueFiles(int ch, const char* first, const char* second);
+    void OfferMessage(int trunk);
+    int StationWithExtension(std::int64_t number) const;
     void StartExtensionRecording(int ch, int startArgument);
     void StartSignalTone(int ch);
     bool TimedOut(int ch, std::int64_t seconds) const;
     int PeerOf(int ch) const;  // the peer, or -1 when it names no channel in use
+
+    // Links between parties: followed only while both records hold them.
+    int LinkedPeer(int ch) const;  // the peer when it names `ch` back, otherwise -1
+    bool HoldsSeizedTrunk(int station, int trunk) const;
+    bool IsSeizedByAnotherStation(int trunk, int station) const;
+    bool InCallWith(int station, int partner) const;
+    void DropStaleLink(int ch);
+
+    // Ends of a call that leave no party waiting for nothing.
+    void HangUpGoneCaller(int trunk);
+    void OfferMessageAfterNoAnswer(int trunk);
+    void ReleaseLostStationsParties(int station);
+    void ClearDownStationPartner(int partner);
 
     // State 1, either side.
     void LineLost(int ch);
@@ -47,7 +65,9 @@ private:
     void PlayMessage(int ch);
     void RecordMessage(int ch);
     void PlayGoodbye(int ch);
+    void StartMenuChoice(int ch, char key);
     void EnterExtension(int ch);
+    void RingStationForTrunk(int trunk, int station);
     void TrunkTalk(int ch);
     void TrunkRingback(int ch);
 

@@ -67,6 +67,7 @@ struct ChannelTable {
 };
 
 const char* StateDisplayText(std::uint16_t code);  // UTF-8; above 20: "未定义"
+const char* StateName(std::uint16_t code);         // "TrunkIdle" ... ; above 20: "undefined"
 const char* TypeDisplayText(std::uint16_t code);   // UTF-8; unknown codes: "未知"
 
 inline bool IsStationType(std::uint16_t type) { return type == TypeStation; }

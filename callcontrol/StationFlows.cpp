@@ -37,22 +37,15 @@ int FirstIdleTrunk(const ChannelTable& table)
     return -1;
 }
 
-// The station whose extension is the keyed number, or -1.
-int StationNumbered(const ChannelTable& table, const std::string& keyed)
-{
-    const std::int64_t number = ExtensionNumberValue(keyed);
-    for (int i = 0; i < table.stationCount && i < kMaxChannels; ++i) {
-        const int station = table.stationPool[static_cast<std::size_t>(i)];
-        if (table.records[static_cast<std::size_t>(station)].extension == number) return station;
-    }
-    return -1;
-}
 }  // namespace
 
+// Keys queued before a lift was seen (left from an earlier call, or pressed between two polls
+// with a hang-up) belong to no call: they are dropped before the new call reads any.
 void CallControl::StationIdle(int ch)
 {
     ChannelRecord& station = Record(ch);
     if (driver_.DrvIsOffHook(ch) != 0) {
+        driver_.DrvClearDtmf(ch);
         StartExtensionRecording(ch, kOffHookRecordingStart);
         station.state = CallState::StationOffHook;
         station.since = clock_.Now();
@@ -94,7 +87,7 @@ void CallControl::StationOffHook(int ch)
         const int trunk = FirstIdleTrunk(table_);
         if (trunk == -1) {
             driver_.DrvStopPlay(ch);
-            driver_.DrvPlayFile(ch, voice::DialOutBusy, -1, 0, 0);
+            PlayFile(ch, voice::DialOutBusy);
             station.state = CallState::AwaitHangup;
             return;
         }
@@ -113,16 +106,17 @@ void CallControl::StationOffHook(int ch)
 }
 
 // A station that goes quiet or hangs up before '#' lets go of its trunk, so the trunk does not
-// stay seized with nobody on it.
+// stay seized with nobody on it. A trunk that has left TrunkTalk meanwhile (its far end went)
+// is no longer this station's: it may already serve another call, so it is forgotten at once.
 void CallControl::DialingOut(int ch)
 {
     ChannelRecord& station = Record(ch);
+    if (!HoldsSeizedTrunk(ch, PeerOf(ch))) station.peer = -1;
     const bool timedOut = TimedOut(ch, kDialingTimeoutSeconds);
     if (timedOut || driver_.DrvIsOffHook(ch) == 0) {
         if (timedOut) StartSignalTone(ch);  // a handset already down hears nothing
         const int trunk = PeerOf(ch);
-        // A trunk that has left TrunkTalk may already serve another call: leave it alone.
-        if (trunk != -1 && Record(trunk).state == CallState::TrunkTalk) HangUpTrunk(trunk);
+        if (trunk != -1) HangUpTrunk(trunk);
         station.peer = -1;
         station.state = CallState::AwaitHangup;
         return;
@@ -151,7 +145,7 @@ void CallControl::DialingExtension(int ch)
     caller.digits += key;
     caller.dtmfText += key;  // the one key only, whatever else the driver put in the buffer
 
-    const int called = StationNumbered(table_, caller.digits);
+    const int called = StationWithExtension(ExtensionNumberValue(caller.digits));
     if (called != -1 && Record(called).state == CallState::StationIdle) {
         driver_.DrvRingStation(called, std::to_string(caller.extension).c_str());
         caller.digits.clear();
@@ -166,7 +160,7 @@ void CallControl::DialingExtension(int ch)
 
     if (caller.digits.size() >= kExtensionNumberLength) {
         driver_.DrvStopPlay(ch);
-        driver_.DrvPlayFile(ch, voice::NoUserStation, -1, 0, 0);
+        PlayFile(ch, voice::NoUserStation);
         caller.digits.clear();
         caller.state = CallState::StationOffHook;  // the 30 s run on from this last key
     }
@@ -175,10 +169,14 @@ void CallControl::DialingExtension(int ch)
 void CallControl::StationRinging(int ch)
 {
     ChannelRecord& station = Record(ch);
-    const int caller = PeerOf(ch);
-    // A ring that no party of ours made has no caller to watch: only the time-out ends it.
-    if (TimedOut(ch, kRingingTimeoutSeconds) ||
-        (caller != -1 && driver_.DrvLineState(caller) == kLineIdle)) {
+    // A ring that no party of ours made has no caller to watch: only the time-out ends it. A
+    // caller that has let go of the ring (released, or already in another call) has gone, as
+    // one whose line reads idle, and its record is not looked at again.
+    const int caller = LinkedPeer(ch);
+    const bool callerLetGo = PeerOf(ch) != -1 && caller == -1;
+    const bool timedOut = TimedOut(ch, kRingingTimeoutSeconds);
+    const int callerLine = !timedOut && caller != -1 ? driver_.DrvLineState(caller) : kLineNotRead;
+    if (timedOut || callerLetGo || (caller != -1 && callerLine == kLineIdle)) {
         EndRingingUnanswered(ch);
         return;
     }
@@ -192,8 +190,15 @@ void CallControl::StationRinging(int ch)
         if (trunkCaller) driver_.DrvConnect(ch, kAnswerConnectMode, caller, kAnswerConnectMode);
         station.state = CallState::StationTalk;
     }
-    if (driver_.DrvIsOffHook(ch) == 0 && driver_.DrvIsRinging(ch) == 0)
+    // The ringing stopped unanswered (a line that dropped and came back between two polls): a
+    // trunk caller would otherwise hear the switch-over music for ever.
+    if (driver_.DrvIsOffHook(ch) == 0 && driver_.DrvIsRinging(ch) == 0) {
+        if (caller != -1 && Record(caller).state == CallState::TrunkRingback) {
+            Record(caller).lineState = static_cast<std::uint16_t>(callerLine);
+            OfferMessageAfterNoAnswer(caller);
+        }
         station.state = CallState::AwaitHangup;
+    }
 }
 
 // The rung extension gives up; a trunk caller still on the line is offered a voice message.
@@ -203,21 +208,13 @@ void CallControl::EndRingingUnanswered(int ch)
     driver_.DrvStopRing(ch);
     driver_.DrvRingDone(ch);
 
-    const int caller = PeerOf(ch);
+    const int caller = LinkedPeer(ch);
     if (caller != -1) {
         ChannelRecord& callerRecord = Record(caller);
         callerRecord.lineState = static_cast<std::uint16_t>(driver_.DrvLineState(caller));
         const bool onTheLine =
             callerRecord.lineState != kLineIdle && callerRecord.lineState != kLineNotRead;
-        if (onTheLine && !IsStationType(callerRecord.type)) {
-            driver_.DrvStopPlay(caller);
-            driver_.DrvClearPlayQueue(caller);
-            driver_.DrvQueuePlayFile(caller, voice::NoAnswer, -1, 0);
-            driver_.DrvQueuePlayFile(caller, voice::RecordOffer, -1, 0);
-            driver_.DrvPlayQueue(caller);
-            callerRecord.state = CallState::AwaitRecordStart;
-            callerRecord.since = clock_.Now();
-        }
+        if (onTheLine && !IsStationType(callerRecord.type)) OfferMessage(caller);
     }
     if (station.peer != -1) {
         station.peer = -1;
@@ -232,6 +229,7 @@ void CallControl::StationRingback(int ch)
 {
     ChannelRecord& caller = Record(ch);
     if (ReadDigit(ch) != 0) EchoDigits(ch);
+    DropStaleLink(ch);  // the called extension gave up the ring and may be in another call
 
     const int called = PeerOf(ch);
     if (driver_.DrvIsOffHook(ch) == 0) {
@@ -254,30 +252,28 @@ void CallControl::StationTalk(int ch)
         StationClearDown(ch);
         return;
     }
+    // A partner that has let go of this call (it may be in another one by now) is gone too.
     const int partner = PeerOf(ch);
     if (partner == -1) return;
     const ChannelRecord& partnerRecord = Record(partner);
-    const bool partnerGone = IsStationType(partnerRecord.type)
-                                 ? partnerRecord.state == CallState::AwaitHangup
-                                 : partnerRecord.state == CallState::TrunkIdle;
+    const bool partnerGone =
+        !InCallWith(ch, partner) ||
+        (IsStationType(partnerRecord.type) ? partnerRecord.state == CallState::AwaitHangup
+                                           : partnerRecord.state == CallState::TrunkIdle);
     if (partnerGone) StationClearDown(ch);
 }
 
+// Ends the call on both sides; a partner that has already let go of it is left alone.
 void CallControl::StationClearDown(int ch)
 {
     const int partner = PeerOf(ch);
     if (partner == -1) return;  // the state stays as StationTalk left it
 
-    ChannelRecord& partnerRecord = Record(partner);
-    if (!IsStationType(partnerRecord.type)) {
-        HangUpTrunk(partner);
-    } else {
-        partnerRecord.peer = -1;
-        driver_.DrvStopRing(partner);
-        driver_.DrvRingDone(partner);
-        driver_.DrvDisconnect(partner);
-        StartSignalTone(partner);
-        partnerRecord.state = CallState::AwaitHangup;
+    if (InCallWith(ch, partner)) {
+        if (IsStationType(Record(partner).type))
+            ClearDownStationPartner(partner);
+        else
+            HangUpTrunk(partner);
     }
 
     ChannelRecord& station = Record(ch);

@@ -84,29 +84,47 @@ TEST_F(CallControlCycleTest, ALostLineTakesAnyStateToLineLostAndOnlyChecksForARe
     }
 }
 
-TEST_F(CallControlCycleTest, ALostTrunkWaitsForAnIdleLineAndComesBackAsAnIdleTrunk)
+// A lost line ends at the first poll that reads anything but lost: a line that comes back with
+// a call already ringing on it (or off hook) must not keep the trunk lost while it never reads
+// idle.
+TEST_F(CallControlCycleTest, ALostTrunkComesBackAsAnIdleTrunkAtTheFirstReadThatIsNotLost)
 {
-    Start({2, 1});
-    Put(0, CallState::TrunkTalk, 1);
-    Rec(0).digits = "20";
-    Rec(0).dtmfText = "9";
-    Rec(0).callerId = "13900001111";
-    Line(0).lineState = kLost;
-    Step();
-    Line(0).lineState = 2;
-    Step();
-    EXPECT_EQ(Rec(0).state, CallState::LineLost);
-    EXPECT_EQ(Rec(0).peer, 1);
+    for (int lineBack : {0, 2, 3}) {
+        SCOPED_TRACE(lineBack);
+        Start({2, 1});
+        Put(0, CallState::TrunkTalk, 1);
+        Rec(0).digits = "20";
+        Rec(0).dtmfText = "9";
+        Rec(0).callerId = "13900001111";
+        Line(0).lineState = kLost;
+        Step();
+        Step();
+        EXPECT_EQ(Rec(0).state, CallState::LineLost);
+        EXPECT_EQ(Rec(0).peer, 1);
 
-    Line(0).lineState = 0;
-    driver.ClearCalls();
+        Line(0).lineState = lineBack;
+        driver.ClearCalls();
+        Step();
+        EXPECT_EQ(Rec(0).state, CallState::TrunkIdle);
+        EXPECT_EQ(Rec(0).peer, -1);
+        EXPECT_EQ(Rec(0).digits, "");
+        EXPECT_EQ(Rec(0).dtmfText, "");
+        EXPECT_EQ(Rec(0).callerId, "13900001111");
+        EXPECT_EQ(driver.calls.at(1), "DrvReleaseCount(0)");  // in that same tick
+    }
+}
+
+TEST_F(CallControlCycleTest, ACallRingingAsTheLineComesBackIsAnsweredAtTheNextPoll)
+{
+    Start({2});
+    Put(0, CallState::LineLost);
+    Line(0).lineState = 3;
     Step();
     EXPECT_EQ(Rec(0).state, CallState::TrunkIdle);
-    EXPECT_EQ(Rec(0).peer, -1);
-    EXPECT_EQ(Rec(0).digits, "");
-    EXPECT_EQ(Rec(0).dtmfText, "");
-    EXPECT_EQ(Rec(0).callerId, "13900001111");
-    EXPECT_EQ(driver.calls.at(1), "DrvReleaseCount(0)");  // in that same tick
+    EXPECT_TRUE(driver.CallsStartingWith("DrvOffHook").empty());
+    Step();
+    EXPECT_EQ(driver.CallsStartingWith("DrvOffHook"), Calls{"DrvOffHook(0)"});
+    EXPECT_EQ(Rec(0).state, CallState::PlayWelcome);
 }
 
 TEST_F(CallControlCycleTest, ALostStationComesBackAsAnIdleStationWithoutAReleaseCheck)
@@ -117,7 +135,8 @@ TEST_F(CallControlCycleTest, ALostStationComesBackAsAnIdleStationWithoutARelease
     Rec(0).dtmfText = "5";
     Line(0).lineState = kLost;
     Step();
-    Line(0).lineState = 0;
+    EXPECT_EQ(Rec(0).state, CallState::LineLost);
+    Line(0).lineState = 2;  // back with the handset up: seen as a lift at the next poll
     driver.ClearCalls();
     Step();
     EXPECT_EQ(Rec(0).state, CallState::StationIdle);
@@ -152,7 +171,7 @@ TEST_F(CallControlCycleTest, AReleasedFarEndIsHungUpAndReset)
         Rec(0).dtmfText = "1";
         Rec(0).digits = "2";
         Rec(0).callerId = "8001";
-        Line(0).lineState = 2;
+        Line(0).lineState = kLost;
         Line(0).releaseCount = c.releaseCount;
         Line(0).playing = c.playing;
         Line(0).recording = c.recording;

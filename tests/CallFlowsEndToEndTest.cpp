@@ -103,10 +103,11 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
     EXPECT_EQ(Shown(3, ColumnState), "内线通话中");
 
     // The caller hangs up: the trunk is released, the extension clears down and hears the tone.
+    // The released trunk has let go of the call, so the extension leaves it alone.
     Line(0).releaseCount = 2;
     Line(3).recording = 1;
-    EXPECT_EQ(TickActions(), (Calls{"DrvOnHook(0)", "DrvOnHook(0)", "DrvStopRecord(3)",
-                                    "DrvDisconnect(3)", "DrvStartTone(3,1,0,0)"}));
+    EXPECT_EQ(TickActions(), (Calls{"DrvOnHook(0)", "DrvStopRecord(3)", "DrvDisconnect(3)",
+                                    "DrvStartTone(3,1,0,0)"}));
     EXPECT_EQ(Rec(0).state, CallState::TrunkIdle);
     EXPECT_EQ(Rec(3).state, CallState::AwaitHangup);
     EXPECT_EQ(Rec(3).peer, -1);
@@ -132,7 +133,8 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
     Start({1, 1});  // extensions 2000 and 2001
     Line(0).offHook = 1;
     Line(0).lineState = 2;
-    EXPECT_EQ(TickActions(), (Calls{R"(DrvRecordFile(0,".\UserCh2000.wav","",1,0,0,0))"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvClearDtmf(0)", R"(DrvRecordFile(0,".\UserCh2000.wav","",1,0,0,0))"}));
     EXPECT_EQ(Rec(0).state, CallState::StationOffHook);
 
     Press(0, "2");
@@ -189,7 +191,8 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionDialsOutOnTheFirstIdleTrunkAndHangsUp)
     Start({2, 1});  // trunk 0, extension 2000 on channel 1
     Line(1).offHook = 1;
     Line(1).lineState = 2;
-    EXPECT_EQ(TickActions(), (Calls{R"(DrvRecordFile(1,".\UserCh2000.wav","",1,0,0,0))"}));
+    EXPECT_EQ(TickActions(),
+              (Calls{"DrvClearDtmf(1)", R"(DrvRecordFile(1,".\UserCh2000.wav","",1,0,0,0))"}));
 
     Press(1, "0");
     EXPECT_EQ(TickActions(), (Calls{"DrvClearDtmf(1)", "DrvOffHook(0)"}));

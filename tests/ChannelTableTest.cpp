@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "callcontrol/ChannelTable.h"
@@ -19,6 +20,19 @@ TEST(StateDisplayText, GivesEveryStateItsTextAndUndefinedAbove20)
     for (std::uint16_t code = 0; code <= 20; ++code)
         EXPECT_STREQ(StateDisplayText(code), expected[code]) << "state " << code;
     for (std::uint16_t code : {21, 22, 255, 65535}) EXPECT_STREQ(StateDisplayText(code), "未定义");
+}
+
+// The names match the codes they stand for, so a script or a trace names the state it means.
+TEST(StateName, NamesEveryStateAfterItsCode)
+{
+    EXPECT_STREQ(StateName(CallState::TrunkIdle), "TrunkIdle");
+    EXPECT_STREQ(StateName(CallState::AwaitExtensionAnswer), "AwaitExtensionAnswer");
+    EXPECT_STREQ(StateName(CallState::StationIdle), "StationIdle");
+    EXPECT_STREQ(StateName(CallState::AwaitHangup), "AwaitHangup");
+    std::set<std::string> names;
+    for (std::uint16_t code = 0; code <= 20; ++code) names.insert(StateName(code));
+    EXPECT_EQ(names.size(), 21u) << "no two states share a name";
+    for (std::uint16_t code : {21, 65535}) EXPECT_STREQ(StateName(code), "undefined");
 }
 
 TEST(TypeDisplayText, NamesKnownTypesAndCallsTheRestUnknown)

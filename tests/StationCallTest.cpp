@@ -25,14 +25,18 @@ protected:
 
 // Every call of one tick, polls included, for a station rung by the trunk above it: the order
 // of the questions is behaviour too (the caller's line is not asked once the ring has timed out).
+// The trunk then takes its own turn: a trunk caller is never left in the music once the ring is
+// over (offered a message, or hung up when its line reads idle).
 TEST_F(StationCall, RingingTickAsksAndActsInOrder)
 {
+    enum class Trunk { Waits, Follows, OfferedKeepsLink, OfferedUnlinked, HungUp };
     struct Case {
         const char* name;
         std::int64_t elapsed;
         int callerLine, offHook, ringing;
         CallState next;
         Calls calls;  // the station's part of the pass, from its own line-state read on
+        Trunk trunk;  // where the trunk is after its own turn
     };
     const Calls unanswered{"DrvStopRing(0)", "DrvRingDone(0)", "DrvLineState(1)"};
     auto then = [](Calls calls, const Calls& more) {
@@ -47,27 +51,31 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
     const Case cases[] = {
         {"still ringing", 14, 2, 0, 1, StationRinging,
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
-          "DrvIsOffHook(0)", "DrvIsRinging(0)"}},
+          "DrvIsOffHook(0)", "DrvIsRinging(0)"}, Trunk::Waits},
         {"answered", 14, 2, 1, 1, StationTalk,
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
           "DrvStopPlay(1)", "DrvStopTone(0)", R"(DrvRecordFile(0,".\UserCh2000.wav","",1,-1,0,0))",
-          "DrvConnect(0,10,1,10)", "DrvIsOffHook(0)"}},
+          "DrvConnect(0,10,1,10)", "DrvIsOffHook(0)"}, Trunk::Follows},
+        // Stopped ringing unanswered, as after a line that dropped and came back between polls.
         {"ringing stopped, handset down", 3, 2, 0, 0, AwaitHangup,
-         {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
-          "DrvIsOffHook(0)", "DrvIsRinging(0)"}},
+         then({"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
+               "DrvIsOffHook(0)", "DrvIsRinging(0)"}, prompts), Trunk::OfferedUnlinked},
         {"15 s, caller on the line", 15, 2, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"}))},
+         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"})),
+         Trunk::OfferedKeepsLink},
         {"15 s, handset just lifted", 15, 2, 1, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"}))},
+         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"})),
+         Trunk::OfferedKeepsLink},
         {"15 s, caller line not read", 15, -1, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"})},
+         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::OfferedUnlinked},
         {"15 s, caller gone", 15, 0, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"})},
+         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::HungUp},
         {"caller hangs up at 3 s", 3, 0, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)", "DrvLineState(1)"}, unanswered), {"DrvDisconnect(0)"})},
+         then(then({"DrvLineState(0)", "DrvLineState(1)"}, unanswered), {"DrvDisconnect(0)"}),
+         Trunk::HungUp},
         {"clock set back", -20, 2, 0, 1, StationRinging,
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
-          "DrvIsOffHook(0)", "DrvIsRinging(0)"}},
+          "DrvIsOffHook(0)", "DrvIsRinging(0)"}, Trunk::Waits},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -93,13 +101,23 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
         const bool ended = c.next == StationIdle;
         EXPECT_EQ(Rec(0).peer, ended ? -1 : 1);
         EXPECT_EQ(Rec(0).dtmfText, ended ? "" : "7");
-        const bool offered = ended && c.callerLine == 2;
-        if (offered) {
+        switch (c.trunk) {
+        case Trunk::Waits:
+            EXPECT_EQ(Rec(1).state, TrunkRingback);
+            EXPECT_EQ(Rec(1).since, rangAt);
+            break;
+        case Trunk::Follows: EXPECT_EQ(Rec(1).state, TrunkTalk); break;
+        case Trunk::OfferedKeepsLink:
+        case Trunk::OfferedUnlinked:
             EXPECT_EQ(Rec(1).state, AwaitRecordStart);
             EXPECT_EQ(Rec(1).since, clock.now);
-            EXPECT_EQ(Rec(1).peer, 0);  // the trunk keeps its link
-        } else {
+            EXPECT_EQ(Rec(1).peer, c.trunk == Trunk::OfferedKeepsLink ? 0 : -1);
+            break;
+        case Trunk::HungUp:
+            EXPECT_EQ(Rec(1).state, TrunkIdle);
             EXPECT_EQ(Rec(1).since, rangAt);
+            EXPECT_EQ(driver.CallsStartingWith("DrvOnHook"), Calls{"DrvOnHook(1)"});
+            break;
         }
     }
 }
@@ -271,12 +289,17 @@ TEST_F(StationCall, HangingUpOnATrunkPutsItOnHookAndStopsWhatRuns)
     }
 }
 
+// The call goes on while the partner still names the station (a trunk seized to dial out names
+// nobody, and counts while it stays in TrunkTalk). A partner that has let go of the call, and may
+// be in another one, is gone: the station clears down its own side only and leaves that record
+// alone.
 TEST_F(StationCall, TalkClearsDownOnlyWhenTheHandsetGoesDownOrThePartnerHasGone)
 {
     struct Case {
         const char* name;
         int partner;  // -1: none
         CallState partnerState;
+        int partnersPeer;
         int offHook;
         CallState next;
         Calls did;
@@ -284,32 +307,42 @@ TEST_F(StationCall, TalkClearsDownOnlyWhenTheHandsetGoesDownOrThePartnerHasGone)
     const Calls own{"DrvDisconnect(2)", "DrvStartTone(2,1,0,0)"};
     // clang-format off
     const Case cases[] = {
-        {"trunk talking", kTrunk0, TrunkTalk, 1, StationTalk, {}},
-        {"trunk released", kTrunk0, TrunkIdle, 1, AwaitHangup,
-         {"DrvOnHook(0)", own[0], own[1]}},
-        {"trunk in the menu again", kTrunk0, AwaitChoice, 1, StationTalk, {}},
-        {"extension talking", kStation2001, StationTalk, 1, StationTalk, {}},
-        {"extension hung up", kStation2001, AwaitHangup, 1, AwaitHangup,
+        {"dial-out trunk talking", kTrunk0, TrunkTalk, -1, 1, StationTalk, {}},
+        {"trunk caller talking", kTrunk0, TrunkTalk, kStation2000, 1, StationTalk, {}},
+        {"trunk released", kTrunk0, TrunkIdle, -1, 1, AwaitHangup, own},
+        {"trunk in the menu again", kTrunk0, AwaitChoice, -1, 1, AwaitHangup, own},
+        {"trunk talking for another extension", kTrunk0, TrunkTalk, kStation2002, 1, AwaitHangup,
+         own},
+        {"extension talking", kStation2001, StationTalk, kStation2000, 1, StationTalk, {}},
+        {"extension hung up", kStation2001, AwaitHangup, kStation2000, 1, AwaitHangup,
          {"DrvStopRing(3)", "DrvRingDone(3)", "DrvDisconnect(3)", "DrvStartTone(3,1,0,0)", own[0],
           own[1]}},
-        {"extension idle", kStation2001, StationIdle, 1, StationTalk, {}},
-        {"no partner", -1, StationIdle, 1, StationTalk, {}},
-        {"no partner, handset down", -1, StationIdle, 0, StationIdle, {}},
+        {"extension idle", kStation2001, StationIdle, -1, 1, AwaitHangup, own},
+        {"extension talking with another", kStation2001, StationTalk, kStation2002, 1,
+         AwaitHangup, own},
+        {"no partner", -1, StationIdle, -1, 1, StationTalk, {}},
+        {"no partner, handset down", -1, StationIdle, -1, 0, StationIdle, {}},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start({2, 2, 1, 1, 1});
         Line(kStation2000).offHook = c.offHook;
+        Line(kTrunk0).lineState = 2;
         const bool partnerUp = c.partner == kStation2001 && c.partnerState != StationIdle;
         Line(kStation2001).offHook = partnerUp ? 1 : 0;
         Put(kStation2000, StationTalk, c.partner);
-        // The partner's own record no longer names the station: its handler stays quiet.
-        if (c.partner != -1) Put(c.partner, c.partnerState);
+        if (c.partner != -1) Put(c.partner, c.partnerState, c.partnersPeer);
+        Line(kStation2002).offHook = c.partnersPeer == kStation2002 ? 1 : 0;
+        if (c.partnersPeer == kStation2002) Put(kStation2002, StationTalk, c.partner);
         Line(kTrunk0).playing = 1;
         StepFresh();
         EXPECT_EQ(Rec(kStation2000).state, c.next);
         EXPECT_EQ(Did(), c.did);
+        if (c.partnersPeer == kStation2002) {
+            EXPECT_EQ(Rec(c.partner).peer, kStation2002) << "the other call is left alone";
+            EXPECT_EQ(Rec(c.partner).state, c.partnerState);
+        }
     }
 }
 

@@ -26,14 +26,15 @@ TEST_F(StationDialing, IdleStationStartsItsRecordingWhenLiftedAndRingsWhenRung)
         CallState state;
         Calls did;
     };
-    const std::string record = R"(DrvRecordFile(2,".\UserCh2000.wav","",1,0,0,0))";
+    // Keys queued before the lift was seen belong to no call: they are dropped first.
+    const Calls lift{"DrvClearDtmf(2)", R"(DrvRecordFile(2,".\UserCh2000.wav","",1,0,0,0))"};
     // clang-format off
     const Case cases[] = {
         {0, 0, StationIdle, {}},
-        {1, 0, StationOffHook, {record}},
+        {1, 0, StationOffHook, lift},
         {0, 1, StationRinging, {}},
         // Lifted and rung in one tick: recorded, and the ring wins.
-        {1, 1, StationRinging, {record}},
+        {1, 1, StationRinging, lift},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -105,6 +106,9 @@ TEST_F(TrunkSeizure, TakesTheFirstIdleTrunkInPoolOrderOrPlaysDialOutBusy)
         if (c.poolReversed) table.trunkPool = {2, 1};
         Put(1, c.trunk1);
         Put(2, c.trunk2);
+        // A busy trunk's line is not idle, or it would be hung up as a caller gone.
+        Line(1).lineState = c.trunk1 == TrunkIdle ? 0 : 3;
+        Line(2).lineState = c.trunk2 == TrunkIdle ? 0 : 3;
         Rec(1).lineState = c.trunk1LineRead;
         Line(0).offHook = 1;
         Put(0, StationOffHook);
@@ -350,22 +354,34 @@ TEST_F(DialingOutRelease, TimeOutAndHandsetDownHangUpTheTrunk)
         std::int64_t elapsed;
         int offHook;
         CallState trunkBefore;
+        int trunkPeer;
         Calls did;
     };
     // clang-format off
     const Case cases[] = {
-        {"time-out: tone first", 30, 1, TrunkTalk, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
-        {"time-out with handset down", 45, 0, TrunkTalk, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
-        {"handset down: no tone", 3, 0, TrunkTalk, {"DrvOnHook(0)"}},
+        {"time-out: tone first", 30, 1, TrunkTalk, -1, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
+        {"time-out with handset down", 45, 0, TrunkTalk, -1, {"DrvStartTone(2,1,0,0)", "DrvOnHook(0)"}},
+        {"handset down: no tone", 3, 0, TrunkTalk, -1, {"DrvOnHook(0)"}},
         // A trunk that has moved on may serve another call and is left alone.
-        {"trunk already idle", 3, 0, TrunkIdle, {}},
-        {"trunk answering a new caller", 30, 1, PlayWelcome, {"DrvStartTone(2,1,0,0)"}},
+        {"trunk already idle", 3, 0, TrunkIdle, -1, {}},
+        {"trunk answering a new caller", 30, 1, PlayWelcome, -1, {"DrvStartTone(2,1,0,0)"}},
+        {"trunk talking with a caller put through", 30, 1, TrunkTalk, kStation2001,
+         {"DrvStartTone(2,1,0,0)"}},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SeizeTrunk0();
         Rec(kTrunk0).state = c.trunkBefore;
+        Rec(kTrunk0).peer = c.trunkPeer;
+        if (c.trunkPeer != -1)
+            Link(kStation2001, StationTalk, kTrunk0, TrunkTalk);
+        else
+            Put(kStation2001, StationIdle);
+        Line(kStation2001).offHook = c.trunkPeer != -1 ? 1 : 0;
+        Line(kTrunk0).lineState = c.trunkBefore == TrunkIdle   ? 0
+                                  : c.trunkBefore == TrunkTalk ? 2
+                                                               : 3;
         Line(kStation2000).offHook = c.offHook;
         Line(kStation2000).keys = {"#"};
         clock.Advance(c.elapsed);
@@ -374,7 +390,7 @@ TEST_F(DialingOutRelease, TimeOutAndHandsetDownHangUpTheTrunk)
         EXPECT_EQ(Rec(kStation2000).state, AwaitHangup);
         EXPECT_EQ(Rec(kStation2000).peer, -1);
         EXPECT_EQ(Line(kStation2000).keys.size(), 1u);  // the '#' is never read
-        if (c.trunkBefore == TrunkTalk) {
+        if (c.trunkBefore == TrunkTalk && c.trunkPeer == -1) {
             EXPECT_EQ(Rec(kTrunk0).state, TrunkIdle);
             EXPECT_EQ(Rec(kTrunk0).digits, "");
             EXPECT_EQ(Rec(kTrunk0).dtmfText, "");

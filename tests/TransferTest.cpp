@@ -261,6 +261,7 @@ TEST_F(TransferTest, CallerFollowsTheExtensionIntoTheCall)
         PutInCall(kTrunk, CallState::TrunkRingback, kStation2001);
         Put(kStation2001, c.station, kTrunk);
         Line(kStation2001).offHook = c.station == CallState::StationTalk ? 1 : 0;
+        Line(kStation2001).ringing = c.station == CallState::StationRinging ? 1 : 0;
         EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, c.trunk);
         EXPECT_EQ(Rec(kTrunk).peer, kStation2001);
@@ -299,6 +300,7 @@ TEST_F(TransferTest, KeysWhileRingingOrTalkingOnlyGrowTheShownDigits)
         PutInCall(kTrunk, state, kStation2001);
         Put(kStation2001, talking ? CallState::StationTalk : CallState::StationRinging, kTrunk);
         Line(kStation2001).offHook = talking ? 1 : 0;
+        Line(kStation2001).ringing = talking ? 0 : 1;
         Rec(kTrunk).dtmfText = "92001#";
         Rec(kTrunk).digits.clear();
         PressKeys(kTrunk, "5*");

@@ -80,6 +80,8 @@ TEST_F(AttendantTest, IdleTrunkWhoseLineIsNotRingingDoesNothing)
     }
 }
 
+// A line that reads idle instead has lost its caller before the answer took (or dropped and
+// came back between two polls): the trunk is hung up rather than waiting for ever.
 TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
 {
     struct Case {
@@ -91,7 +93,7 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
     const Case cases[] = {
         {2, {kWelcome, "DrvTrunkSetup(0,1)", "DrvReleaseCount(0)"}, CallState::PlayPrompt},
         {3, {"DrvReleaseCount(0)"}, CallState::PlayWelcome},
-        {0, {"DrvReleaseCount(0)"}, CallState::PlayWelcome},
+        {0, {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"}, CallState::TrunkIdle},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -103,7 +105,8 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
     }
 }
 
-// Keys pressed before the menu starts are flushed on every tick, never read.
+// Keys pressed before the menu starts are flushed on every tick, never read. A line that reads
+// idle has lost its caller: what plays stops and the trunk is hung up.
 TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
 {
     struct Case {
@@ -115,7 +118,12 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
     };
     // clang-format off
     const Case cases[] = {
-        {"line not off hook", 0, 0, {"DrvReleaseCount(0)"}, CallState::PlayPrompt},
+        {"line still ringing", 3, 0, {"DrvReleaseCount(0)"}, CallState::PlayPrompt},
+        {"line idle", 0, 0, {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"},
+         CallState::TrunkIdle},
+        {"line idle, busy prompt playing", 0, 1,
+         {"DrvIsPlaying(0)", "DrvStopPlay(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"},
+         CallState::TrunkIdle},
         {"welcome still playing", 2, 1,
          {"DrvClearDtmf(0)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"}, CallState::PlayPrompt},
         {"nothing playing", 2, 0,
@@ -134,6 +142,7 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).since, c.next == CallState::AwaitChoice ? clock.now : 0);
         EXPECT_EQ(Rec(kTrunk).dtmfText, "");
+        EXPECT_EQ(Rec(kTrunk).peer, -1);
     }
 }
 

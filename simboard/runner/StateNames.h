@@ -9,7 +9,4 @@ namespace switchboard::runner {
 // The call states by the names scripts use for them (TrunkIdle ... AwaitHangup).
 std::optional<std::uint16_t> StateCodeFromName(std::string_view name);
 
-// The name of a call-state code, or "undefined" for a code that has none.
-std::string_view StateName(std::uint16_t code);
-
 }  // namespace switchboard::runner
