@@ -7,7 +7,6 @@
 
 #include "callcontrol/VoiceFiles.h"
 #include "simboard/AudioFiles.h"
-#include "simboard/runner/StateNames.h"
 #include "simboard/runner/TracingDriver.h"
 
 namespace switchboard::traffic {
@@ -35,7 +34,7 @@ std::string Seconds(std::int64_t ms) { return runner::SecondsText(ms) + " s"; }
 
 std::string ChannelText(int ch, const ChannelRecord& record)
 {
-    return "channel " + std::to_string(ch) + " (" + std::string(runner::StateName(record.state)) +
+    return "channel " + std::to_string(ch) + " (" + std::string(StateName(record.state)) +
            ", peer " + std::to_string(record.peer) + ")";
 }
 

@@ -8,7 +8,6 @@
 #include "app/RunningBoard.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
-#include "simboard/runner/StateNames.h"
 #include "simboard/runner/TextListView.h"
 #include "simboard/runner/TracingDriver.h"
 
@@ -83,7 +82,7 @@ SoakReport RunSoak(const SoakOptions& options)
             for (int ch : checker.NotIdle()) {
                 const ChannelRecord& record = running.Table().records[static_cast<std::size_t>(ch)];
                 report.stuck.push_back("channel " + std::to_string(ch) + " in " +
-                                       std::string(runner::StateName(record.state)) + ", peer " +
+                                       std::string(StateName(record.state)) + ", peer " +
                                        std::to_string(record.peer));
             }
         }
