@@ -142,9 +142,15 @@ void CallControl::AwaitChoice(int ch)
 }
 
 // Recording starts at the first key or once the offer has played; an offer still playing after
-// 15 s gives way to the goodbye without being stopped first.
+// 15 s gives way to the goodbye without being stopped first. A line that reads idle has lost its
+// caller, as in the welcome: a recording would hold the trunk with nobody on it and put silence
+// in place of the last real message, so the trunk is hung up instead.
 void CallControl::AwaitRecordStart(int ch)
 {
+    if (Record(ch).lineState == kLineIdle) {
+        HangUpGoneCaller(ch);
+        return;
+    }
     const bool timedOut = TimedOut(ch, kRecordOfferTimeout);
     if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) {
         if (timedOut) QueueTimeoutGoodbye(ch);

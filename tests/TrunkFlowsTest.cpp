@@ -316,6 +316,25 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
     }
 }
 
+// A line that dropped and came back between two polls while the offer played reads idle, and the
+// board has stopped the offer: nobody is left to leave a message. Recording would keep the trunk
+// for the board's whole recording limit and replace the last real message with silence, so the
+// trunk is hung up, as in the welcome.
+TEST_F(AttendantTest, RecordOfferOnALineThatReadsIdleHangsUpInsteadOfRecording)
+{
+    for (const int playing : {0, 1}) {
+        SCOPED_TRACE(playing ? "something still plays" : "nothing plays");
+        PutInCall(kTrunk, CallState::AwaitRecordStart);
+        Line(kTrunk).lineState = 0;
+        Line(kTrunk).playing = playing;
+        Trace expected = {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"};
+        if (playing) expected.insert(expected.begin() + 1, "DrvStopPlay(0)");
+        EXPECT_EQ(StepTrace(kTrunk), expected);
+        EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
+        EXPECT_TRUE(driver.CallsStartingWith("DrvRecordFile").empty());
+    }
+}
+
 // Playback and recording both end at a key or by themselves, and the menu follows; the key is
 // echoed but chooses nothing.
 TEST_F(AttendantTest, MessagePlaybackAndRecordingEndAtAKeyOrByThemselves)
