@@ -10,8 +10,32 @@
 #include <system_error>
 #include <utility>
 
+#include "simboard/FileHandles.h"
+
 namespace switchboard::sim {
 namespace {
+
+// An audio file open for reading, only if it is a regular file; closed when it goes.
+struct OpenedAudio {
+    FileHandle descriptor;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    std::string problem;  // why it is not open
+
+    explicit OpenedAudio(const std::string& hostPath)
+    {
+        descriptor = OpenRegularFile(hostPath, problem);
+        if (!descriptor.IsOpen()) return;
+        file = sf_open_fd(descriptor.Get(), SFM_READ, &info, SF_FALSE);
+        if (file == nullptr) problem = sf_strerror(nullptr);
+    }
+    ~OpenedAudio()
+    {
+        if (file != nullptr) sf_close(file);
+    }
+    OpenedAudio(const OpenedAudio&) = delete;
+    OpenedAudio& operator=(const OpenedAudio&) = delete;
+};
 
 int BytesPerSample(int format)
 {
@@ -58,12 +82,15 @@ std::string HostPath(const std::string& programPath)
 
 AudioInfo ReadAudioInfo(const std::string& hostPath)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    sf_close(file);
-    if (info.samplerate <= 0 || info.frames <= 0) return {};
     AudioInfo result;
+    const OpenedAudio audio(hostPath);
+    const SF_INFO& info = audio.info;
+    if (audio.file == nullptr) {
+        result.problem = audio.problem;
+    } else if (info.samplerate <= 0 || info.frames <= 0) {
+        result.problem = "it holds no audio";
+    }
+    if (!result.problem.empty()) return result;
     result.lengthMs = static_cast<std::int64_t>(info.frames) * 1000 / info.samplerate;
     result.bytesPerSecond =
         static_cast<std::int64_t>(info.samplerate) * info.channels * BytesPerSample(info.format);
@@ -72,9 +99,10 @@ AudioInfo ReadAudioInfo(const std::string& hostPath)
 
 std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& hostPath)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
-    if (file == nullptr) return nullptr;
+    const OpenedAudio audio(hostPath);
+    if (audio.file == nullptr) return nullptr;
+    SNDFILE* file = audio.file;
+    const SF_INFO& info = audio.info;
     const std::int64_t rate = info.samplerate;
     const auto channels = static_cast<std::size_t>(info.channels);
     const std::int64_t frames = std::min<std::int64_t>(info.frames, rate * kMaxVoiceSeconds);
@@ -102,7 +130,6 @@ std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& ho
             blockStart = blockEnd;
         }
     }
-    sf_close(file);
     if (voice->empty()) return nullptr;
     return voice;
 }

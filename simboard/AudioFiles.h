@@ -19,9 +19,12 @@ inline constexpr int kLineBytesPerSecond = kLineRate * 2;  // mono, 16 bits
 // relative paths stay relative to the current directory.
 std::string HostPath(const std::string& programPath);
 
+// Audio files are read only when they are regular files: a named pipe or a device is refused at
+// once, never waited on.
 struct AudioInfo {
     std::int64_t lengthMs = 0;        // 0 for a file that cannot be read
     std::int64_t bytesPerSecond = 0;  // at the file's own rate and sample size
+    std::string problem;              // why it cannot be played, when lengthMs is 0
 };
 AudioInfo ReadAudioInfo(const std::string& hostPath);
 
