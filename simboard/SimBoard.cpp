@@ -135,6 +135,8 @@ SimChannelState SimBoard::Channel(int ch) const
     state.queueRemaining = static_cast<int>(line.queue.size());
     state.recording = line.recordFile != nullptr;
     if (state.recording) state.recordingPath = line.recordPath;
+    state.failedRecordingPath = line.failedRecordingPath;
+    state.failedRecordingReason = line.failedRecordingReason;
     state.tone = line.tone;
     state.connectedTo = line.connectedTo;
     state.dialledDigits = line.dialledDigits;

@@ -71,7 +71,10 @@ struct SimBoard::Line {
 
     std::unique_ptr<sim::RecordingFile> recordFile;  // set while recording
     std::string recordPath;
-    std::int64_t recordStartMs = 0, recordEndMs = 0, samplesWritten = 0;
+    std::int64_t recordStartMs = 0;
+    std::int64_t samplesWritten = 0;   // handed to the file so far
+    std::int64_t recordedSamples = 0;  // what the last recording really wrote, once it ended
+    std::string failedRecordingPath, failedRecordingReason;
 
     std::int16_t VoiceAt(std::int64_t sample) const
     {
