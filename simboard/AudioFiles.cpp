@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <system_error>
 #include <utility>
 
@@ -71,7 +72,8 @@ bool EndsWithVoc(const std::string& path)
     return tail == ".voc";
 }
 
-// A name no other recording of this process, or of another process in the same folder, uses.
+// A name no other recording of this process, or of another process in the same folder, uses:
+// ".<name>.part-<process token>-<serial>". RemoveAbandonedRecordings knows it by this pattern.
 std::string TemporaryNameFor(const std::string& hostPath)
 {
     static const unsigned processToken = std::random_device{}();
@@ -83,6 +85,25 @@ std::string TemporaryNameFor(const std::string& hostPath)
 }
 
 }  // namespace
+
+bool IsRecordingTemporaryName(const std::string& name)
+{
+    static const std::regex pattern(R"(\..+\.part-[0-9]+-[0-9]+)");
+    return std::regex_match(name, pattern);
+}
+
+int RemoveAbandonedRecordings(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::filesystem::path& path = entry->path();
+        if (IsRecordingTemporaryName(path.filename().string()) && RemoveIfAbandoned(path))
+            ++removed;
+    }
+    return removed;
+}
 
 std::string HostPath(const std::string& programPath)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,5 +88,11 @@ private:
     std::string failure_;
     std::optional<End> end_;
 };
+
+// Removes from `folder` (not below it) the temporary files of recordings that a killed run left:
+// regular files named exactly as RecordingFile names them, that no running recording holds.
+// Returns how many it removed.
+int RemoveAbandonedRecordings(const std::filesystem::path& folder);
+bool IsRecordingTemporaryName(const std::string& name);
 
 }  // namespace switchboard::sim

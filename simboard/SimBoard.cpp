@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "callcontrol/ChannelTable.h"
@@ -162,6 +164,10 @@ int SimBoard::DrvOpen(const char*, const char*)
     }
     errorText_.clear();
     open_ = true;
+    // The program folder is the current directory when the board opens; recordings land there.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (!error) sim::RemoveAbandonedRecordings(folder);
     return kOk;
 }
 

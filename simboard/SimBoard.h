@@ -18,6 +18,8 @@
 //
 // Time: starts at 0 ms and moves only through AdvanceTo. Nothing runs on its own thread; every
 // call must come from one thread. The board answers whether or not DrvOpen was called.
+// Opening: DrvOpen also removes the temporary files that recordings of a killed run left in the
+// current directory (the program folder), never one that a running recording holds.
 // Results: 0 for done, -1 for a call the board refuses (a channel outside the board, a null
 // buffer or path, an act the line cannot do); queries answer 1 / 0.
 // Tracing: SimBoard has no trace hook; a runner that wants to print every driver call wraps the

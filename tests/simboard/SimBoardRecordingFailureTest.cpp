@@ -1,6 +1,10 @@
 // Recordings that the file system refuses: a full disk, a file grown past its limit, a target
 // that is no file. Such a recording is thrown away, the file before it is kept, and it is said.
+// And the temporary files that a killed run leaves behind.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,48 @@ TEST_F(RecordingFailureTest, TheChannelsReportStaysUntilARecordingSucceeds)
     ASSERT_EQ(board.DrvStopRecord(2), 0);
     EXPECT_EQ(board.Channel(2).failedRecordingPath, "");
     EXPECT_EQ(board.Channel(2).failedRecordingReason, "");
+}
+
+// Opening the board removes what recordings of a killed run left in the program folder: only its
+// own temporary files, by their exact names, regular files only, and none that a recording of a
+// board still running (this one or another process's) writes.
+TEST_F(RecordingFailureTest, OpeningRemovesOnlyTheTemporaryFilesOfAKilledRun)
+{
+    const std::vector<std::string> abandoned = {".test.voc.part-1234567-8",
+                                                ".UserCh2000.wav.part-0-1"};
+    const std::vector<std::string> kept = {
+        "test.voc",  ".test.voc.part-1234567-", ".test.voc.part-12-3.bak", "x.part-1-2",
+        ".part-1-2", ".test.voc.part-a-1",      "notes.part-1-2"};
+    for (const auto& names : {abandoned, kept})
+        for (const std::string& name : names) std::ofstream(folder / name) << "data";
+    std::filesystem::create_directory(folder / ".folder.part-1-2");
+    ASSERT_EQ(mkfifo((folder / ".pipe.part-1-2").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "test.voc", folder / ".link.part-1-2");
+    std::ofstream(folder / "prompts" / ".below.part-1-2") << "data";
+
+    // A recording of another board (as of another run) is under way in the same folder.
+    SimBoard running({1});
+    ASSERT_TRUE(running.LiftHandset(0));
+    ASSERT_EQ(running.DrvRecordFile(0, "UserCh2001.wav", "", 1, 0, 0, 0), 0);
+    running.AdvanceTo(1000);
+    ASSERT_EQ(FilesStartingWith(".UserCh2001.wav.part-").size(), 1u);
+
+    ASSERT_EQ(board.DrvOpen("", ""), 0);
+
+    EXPECT_EQ(FilesStartingWith(".UserCh2001.wav.part-").size(), 1u);
+    for (const std::string& name : abandoned)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    for (const char* name : {".folder.part-1-2", ".pipe.part-1-2", ".link.part-1-2"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder / name)))
+            << name;
+    EXPECT_TRUE(std::filesystem::exists(folder / "test.voc")) << "the link's target";
+    EXPECT_TRUE(std::filesystem::exists(folder / "prompts" / ".below.part-1-2"));
+
+    ASSERT_EQ(running.DrvStopRecord(0), 0);
+    EXPECT_EQ(ReadAudioFile(folder / "UserCh2001.wav").frames, 8000) << "the running one ends well";
+    EXPECT_TRUE(running.TakeNotices().empty());
 }
 
 }  // namespace
