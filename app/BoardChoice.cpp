@@ -29,6 +29,10 @@ ChosenBoard SimulatedBoard()
     chosen.beforeTick = [&sim, origin] {
         const auto elapsed = std::chrono::steady_clock::now() - origin;
         sim.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        // What the board could not do (a failed recording, a prompt it cannot read) is said on
+        // standard error too; the phone panel shows failed recordings on their cards.
+        for (const BoardNotice& notice : sim.TakeNotices())
+            std::cerr << "switchboard: " << NoticeText(notice) << '\n';
     };
     chosen.showPanel = [&sim, catchUp = chosen.beforeTick](wxDialog& dialog) {
         ShowPhonePanelBeside(dialog, sim, catchUp);

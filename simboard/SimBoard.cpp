@@ -1,6 +1,7 @@
 #include "simboard/SimBoard.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -150,6 +151,23 @@ SimChannelState SimBoard::Channel(int ch) const
     state.releaseCount = ReleaseCountOf(line);
     state.voltage = VoltageOf(ch);
     return state;
+}
+
+std::string NoticeText(const BoardNotice& notice)
+{
+    char when[32];
+    std::snprintf(when, sizeof when, "%lld.%03lld s", static_cast<long long>(notice.atMs / 1000),
+                  static_cast<long long>(notice.atMs % 1000));
+    switch (notice.kind) {
+    case BoardNotice::Kind::RecordingFailed:
+        return std::string(when) + ", channel " + std::to_string(notice.channel) +
+               ": the recording \"" + notice.path + "\" failed (" + notice.reason +
+               "); an earlier file of that name is left as it was";
+    case BoardNotice::Kind::UnreadableAudio:
+        return std::string(when) + ": cannot read the audio file \"" + notice.path + "\" (" +
+               notice.reason + "); it plays for no time";
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,8 @@ struct SimChannelState {
 struct BoardNotice {
     enum class Kind {
         RecordingFailed,  // thrown away; the file it would have replaced is kept as it was
+        UnreadableAudio,  // a file given to play cannot be read: it plays for no time; said
+                          // once per file, with no channel
     };
     Kind kind = Kind::RecordingFailed;
     std::int64_t atMs = 0;
@@ -135,6 +137,7 @@ public:
 
     // DrvOpen fails with this text from now on ("" lets it open).
     void SetOpenError(std::string text) { openError_ = std::move(text); }
+    const std::string& OpenError() const { return openError_; }
 
     // --- Observation ---
     int ChannelCount() const { return static_cast<int>(lines_.size()); }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,12 @@ struct SimBoard::Line {
 // replaces a file forgets its entry, and files that could not be read are tried again each time.
 struct SimBoard::AudioCache {
     std::map<std::string, sim::AudioInfo> entries;
+    std::set<std::string> unreadable;  // files found unreadable, so each is reported once
 
     sim::AudioInfo InfoFor(const std::string& hostPath);
     void Forget(const std::string& hostPath);
+    // True the first time it is asked about a file.
+    bool FirstTimeUnreadable(const std::string& hostPath);
 };
 
 }  // namespace switchboard

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 #include "simboard/SimBoardLine.h"
@@ -167,20 +166,6 @@ int SimBoard::DrvRecordBytes(int ch)
 {
     if (!InRange(ch)) return kError;
     return sim::Saturated(RecordedSamples(ch) * sim::kLineBytesPerSecond / sim::kLineRate);
-}
-
-std::string NoticeText(const BoardNotice& notice)
-{
-    char when[32];
-    std::snprintf(when, sizeof when, "%lld.%03lld s", static_cast<long long>(notice.atMs / 1000),
-                  static_cast<long long>(notice.atMs % 1000));
-    switch (notice.kind) {
-    case BoardNotice::Kind::RecordingFailed:
-        return std::string(when) + ", channel " + std::to_string(notice.channel) +
-               ": the recording \"" + notice.path + "\" failed (" + notice.reason +
-               "); an earlier file of that name is left as it was";
-    }
-    return {};
 }
 
 }  // namespace switchboard

@@ -72,13 +72,31 @@ TEST_F(SimBoardAudioTest, PlaybackLastsAsLongAsTheFileAndCountsAtItsOwnRate)
     }
 }
 
-TEST_F(SimBoardAudioTest, UnreadableFilePlaysForNoTime)
+// Said once per file, however often it is played.
+TEST_F(SimBoardAudioTest, UnreadableFilePlaysForNoTimeAndIsSaidOnce)
 {
     WriteAudioFile(folder / "prompts" / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0);
-    for (const char* path : {"prompts\\missing.wav", "prompts\\empty.wav", "prompts"}) {
-        board.DrvPlayFile(0, path, -1, 0, 0);
-        EXPECT_EQ(board.DrvIsPlaying(0), 0) << path;
+    const char* const paths[] = {"prompts\\missing.wav", "prompts\\empty.wav", "prompts"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            board.DrvPlayFile(0, path, -1, 0, 0);
+            EXPECT_EQ(board.DrvIsPlaying(0), 0) << path;
+        }
+        board.DrvQueuePlayFile(1, "prompts\\missing.wav", -1, 0);
+        board.DrvPlayQueue(1);
+        AdvanceBy(100);
     }
+    const std::vector<BoardNotice> notices = board.TakeNotices();
+    ASSERT_EQ(notices.size(), 3u);
+    const char* const reasons[] = {"No such file or directory", "it holds no audio", "a folder"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(notices[i].kind, BoardNotice::Kind::UnreadableAudio);
+        EXPECT_EQ(notices[i].path, paths[i]);
+        EXPECT_EQ(notices[i].reason, reasons[i]);
+    }
+    EXPECT_EQ(NoticeText(notices[0]),
+              "0.000 s: cannot read the audio file \"prompts\\missing.wav\" (No such file or "
+              "directory); it plays for no time");
 }
 
 // Opening a named pipe for reading waits for a writer: a prompt that is one must be refused at
