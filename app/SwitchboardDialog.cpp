@@ -12,6 +12,7 @@
 #include "app/AppIcon.h"
 #include "app/BoardStartup.h"
 #include "app/CallingNumber.h"
+#include "app/LenientText.h"
 #include "app/StatusRefresh.h"
 
 namespace switchboard {
@@ -92,7 +93,9 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
 
     const StartResult result = StartBoard(table, driver, *channelList);
     if (!result.opened) {
-        showWarning(wxString::FromUTF8(result.errorText), ApplicationName());
+        // The driver's text may not be valid UTF-8, or may be cut inside a character at its
+        // 127-byte limit: shown leniently, never as an empty box.
+        showWarning(LenientUtf8(result.errorText), ApplicationName());
         return;
     }
 

@@ -145,6 +145,29 @@ TEST_F(DialogTest, AFailedOpenShowsTheDriversTextAndKeepsStartEnabled)
     EXPECT_FALSE(dialog->StartButton().IsEnabled());
 }
 
+// The board writes at most 127 bytes of its text; whatever arrives is shown, never an empty box:
+// a byte that is not UTF-8, or the bytes of a character cut at the limit, as octal escapes.
+TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
+{
+    std::string board43, board42;  // "板" is three bytes: E6 9D BF
+    for (int i = 0; i < 43; ++i) board43 += "板";
+    for (int i = 0; i < 42; ++i) board42 += "板";
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"\xFF板卡未找到", "\\377板卡未找到"},
+        {board43, board42 + "\\346"},  // 42 whole characters and the first byte of one
+    };
+    for (const auto& c : cases) {
+        SimBoard board({2, 1}, c.text);
+        Open(board);
+        warnings.clear();
+        PressStart();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, c.shown);
+    }
+}
+
 // How the dialog is closed, and whether Start was pressed (and the open worked) before it.
 struct CloseCase {
     const char* name;
