@@ -106,6 +106,11 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
     pollTimer.Start(kPollPeriodMs);
 }
 
+void SwitchboardDialog::WarnWhenShown(const wxString& text)
+{
+    CallAfter([this, text] { showWarning(text, ApplicationName()); });
+}
+
 void SwitchboardDialog::PollTick()
 {
     if (beforeTick) beforeTick();
