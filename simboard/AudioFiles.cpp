@@ -281,7 +281,6 @@ RecordingFile::End RecordingFile::Finish()
     if (end_) return *end_;
     if (!Failed()) WritePendingSilence();
     CloseFile();
-    if (!Failed() && samplesWritten_ > 0) CheckReadsBack();
     if (!Failed() && samplesWritten_ > 0) PutInPlace();
     if (Failed() || samplesWritten_ == 0) {
         std::error_code ignored;
@@ -292,32 +291,27 @@ RecordingFile::End RecordingFile::Finish()
     return *end_;
 }
 
-// The header is completed on close; its writes are checked by the library's error state (the
-// close itself reports nothing of them) and by reading the file back.
+// The header is completed on close, where the library keeps its errors to itself; so it is
+// completed first here, where they can be seen. (What the close itself still appends, a VOC
+// file's end mark, is not needed to read the file.)
 void RecordingFile::CloseFile()
 {
     auto* file = static_cast<SNDFILE*>(std::exchange(file_, nullptr));
-    if (!Failed() && sf_error(file) != SF_ERR_NO_ERROR) Fail(LibraryError(file));
+    if (!Failed()) {
+        sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        if (sf_error(file) != SF_ERR_NO_ERROR) Fail(LibraryError(file));
+    }
     if (sf_close(file) != 0) Fail("closing it failed");
     const std::string closeProblem = created_.writer.Close();
     if (!closeProblem.empty()) Fail("closing it failed: " + closeProblem);
 }
 
-void RecordingFile::CheckReadsBack()
-{
-    const OpenedAudio audio(tempPath_);
-    if (audio.file == nullptr) {
-        Fail("it does not read back: " + audio.problem);
-    } else if (audio.info.frames != samplesWritten_) {
-        Fail("it reads back with " + std::to_string(audio.info.frames) + " of " +
-             std::to_string(samplesWritten_) + " samples");
-    }
-}
-
-// Renaming over an existing file makes ext4 write the new data out at once, which stalls a busy
-// board. So the old file is first renamed aside (cheap), and removed only once the new one is in
-// place; if the new one cannot be put there, the old one goes back. A reader sees the old file,
-// then no file, then the whole new one: never a half-written one.
+// Replacing a file by renaming over it makes ext4 write the new data out at once, which stalls a
+// busy board; removing the old file first keeps the rename cheap (renaming it aside instead, to
+// bring it back should the rename fail, costs a third of a busy board's time). Every write of the
+// new file has succeeded by now, so only a rename that fails within one folder (an I/O error)
+// could lose the old file. A reader sees the old file, then no file, then the whole new one:
+// never a half-written one.
 void RecordingFile::PutInPlace()
 {
     const std::string problem = TargetProblem(targetPath_);
@@ -325,21 +319,10 @@ void RecordingFile::PutInPlace()
         Fail(problem);
         return;
     }
-    std::error_code error, ignored;
-    const std::string aside = TemporaryNameFor(targetPath_);
-    std::filesystem::rename(targetPath_, aside, error);
-    const bool hadOld = !error;
-    if (error && error != std::errc::no_such_file_or_directory) {
-        Fail("cannot move the file it replaces: " + error.message());
-        return;
-    }
-    std::filesystem::rename(tempPath_, targetPath_, error);
-    if (error) {
-        Fail("cannot put it in place: " + error.message());
-        if (hadOld) std::filesystem::rename(aside, targetPath_, ignored);
-        return;
-    }
-    if (hadOld) std::filesystem::remove(aside, ignored);
+    std::error_code error;
+    std::filesystem::remove(targetPath_, error);
+    if (!error) std::filesystem::rename(tempPath_, targetPath_, error);
+    if (error) Fail("cannot put it in place: " + error.message());
 }
 
 }  // namespace switchboard::sim

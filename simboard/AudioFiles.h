@@ -76,7 +76,6 @@ private:
     bool WritePendingSilence();
     void Fail(const std::string& why);
     void CloseFile();
-    void CheckReadsBack();
     void PutInPlace();
 
     void* file_;  // SNDFILE*, kept out of this header; null once closed
