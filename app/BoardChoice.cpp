@@ -17,18 +17,21 @@ namespace switchboard {
 namespace {
 ChosenBoard SimulatedBoard()
 {
-    std::string problem;
-    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
-    if (!problem.empty()) std::cerr << problem << '\n';
+    ChosenBoard chosen;
+    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&chosen.warning);
+    if (!chosen.warning.empty()) std::cerr << chosen.warning << '\n';
 
     SimBoard& sim = *board;
-    ChosenBoard chosen;
     // The board's time is the time since the program started, so its playback and recording
     // counters run at the wall clock's pace.
     const auto origin = std::chrono::steady_clock::now();
     chosen.beforeTick = [&sim, origin] {
         const auto elapsed = std::chrono::steady_clock::now() - origin;
         sim.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        // What the board could not do (a failed recording, a prompt it cannot read) is said on
+        // standard error too; the phone panel shows failed recordings on their cards.
+        for (const BoardNotice& notice : sim.TakeNotices())
+            std::cerr << "switchboard: " << NoticeText(notice) << '\n';
     };
     chosen.showPanel = [&sim, catchUp = chosen.beforeTick](wxDialog& dialog) {
         ShowPhonePanelBeside(dialog, sim, catchUp);
@@ -51,6 +54,12 @@ ChosenBoard ChooseBoard(const wxString& programFolder)
     (void)programFolder;
 #endif
     return SimulatedBoard();
+}
+
+void AttachBoard(SwitchboardDialog& dialog, const ChosenBoard& board)
+{
+    if (board.showPanel) board.showPanel(dialog);
+    if (!board.warning.empty()) dialog.WarnWhenShown(wxString::FromUTF8(board.warning));
 }
 
 }  // namespace switchboard

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "app/SwitchboardDialog.h"
 #include "boarddriver/BoardDriver.h"
 
 namespace switchboard {
@@ -17,10 +19,16 @@ struct ChosenBoard {
                                                       // with the clock; empty for a real board
     std::function<void(wxDialog& dialog)> showPanel;  // a simulated board's phone panel, beside
                                                       // the dialog; empty for a real board
+    std::string warning;  // UTF-8: a board setting that could not be used, and what is used
+                          // instead; empty when there is none
 };
 
 // On Windows the board's driver library in the program folder, unless SWITCHBOARD_BOARD=sim;
 // everywhere else the simulated board, laid out by SWITCHBOARD_SIM_CHANNELS.
 ChosenBoard ChooseBoard(const wxString& programFolder);
+
+// What the window does for the chosen board once the dialog exists: the phone panel beside it,
+// and the board's warning, if any, in a warning box once the dialog is up.
+void AttachBoard(SwitchboardDialog& dialog, const ChosenBoard& board);
 
 }  // namespace switchboard

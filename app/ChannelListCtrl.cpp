@@ -1,5 +1,7 @@
 #include "app/ChannelListCtrl.h"
 
+#include "app/LenientText.h"
+
 #ifdef __WXMSW__
 #include <wx/msw/wrapcctl.h>
 #endif
@@ -88,12 +90,7 @@ void ChannelListCtrl::DeleteAllRows()
 wxString ChannelListCtrl::OnGetItemText(long item, long column) const
 {
     if (!IsCell(rows.size(), static_cast<int>(item), static_cast<int>(column))) return {};
-    const std::string& cell =
-        rows[static_cast<std::size_t>(item)][static_cast<std::size_t>(column)];
-    // A byte that is not UTF-8 (a driver's stray key or caller ID) is shown as an octal escape
-    // rather than blanking the whole cell.
-    static const wxMBConvUTF8 lenientUtf8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
-    return wxString(cell.data(), lenientUtf8, cell.size());
+    return LenientUtf8(rows[static_cast<std::size_t>(item)][static_cast<std::size_t>(column)]);
 }
 
 }  // namespace switchboard

@@ -24,7 +24,7 @@ public:
     {
         SwitchboardDialog dialog(nullptr, *board.driver, board.beforeTick);
         SetTopWindow(&dialog);
-        if (board.showPanel) board.showPanel(dialog);
+        AttachBoard(dialog, board);
         dialog.ShowModal();
         return 0;
     }

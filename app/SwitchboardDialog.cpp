@@ -11,6 +11,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CallingNumber.h"
+#include "app/LenientText.h"
 
 namespace switchboard {
 
@@ -88,7 +89,9 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
 
     const StartResult result = runningBoard->Start();
     if (!result.opened) {
-        showWarning(wxString::FromUTF8(result.errorText), ApplicationName());
+        // The driver's text may not be valid UTF-8, or may be cut inside a character at its
+        // 127-byte limit: shown leniently, never as an empty box.
+        showWarning(LenientUtf8(result.errorText), ApplicationName());
         return;
     }
 
@@ -97,6 +100,11 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
     startButton->Disable();
     channelList->SetFocus();
     pollTimer.Start(kPollPeriodMs);
+}
+
+void SwitchboardDialog::WarnWhenShown(const wxString& text)
+{
+    CallAfter([this, text] { showWarning(text, ApplicationName()); });
 }
 
 void SwitchboardDialog::PollTick()

@@ -33,6 +33,10 @@ public:
     // recorder here.
     std::function<void(const wxString& text, const wxString& caption)> showWarning;
 
+    // Shows `text` through showWarning once the dialog's event loop runs, that is once the
+    // window is up (for a problem found before it existed).
+    void WarnWhenShown(const wxString& text);
+
     ChannelListCtrl& ChannelList() { return *channelList; }
     wxButton& StartButton() { return *startButton; }
     const ChannelTable& Table() const { return runningBoard->Table(); }

@@ -32,8 +32,9 @@ private:
     std::string gbk_;
 };
 
-// The text that the library wrote into a scratch buffer, up to its first zero, as UTF-8.
-std::string LibraryTextAsUtf8(const std::string& scratch) { return GbkToUtf8(scratch.c_str()); }
+// The text that the library wrote into a scratch buffer, up to its first zero, as UTF-8. The
+// library cuts a text at its buffer's end, maybe inside a character: that one is dropped.
+std::string LibraryTextAsUtf8(const std::string& scratch) { return CutGbkToUtf8(scratch.c_str()); }
 
 HMODULE AsModule(void* module) { return static_cast<HMODULE>(module); }
 

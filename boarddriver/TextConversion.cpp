@@ -46,6 +46,19 @@ std::string Utf8ToGbk(std::string_view utf8)
 
 std::string GbkToUtf8(std::string_view gbk) { return FromWide(CP_UTF8, ToWide(kGbkCodePage, gbk)); }
 
+std::string CutGbkToUtf8(std::string_view gbk)
+{
+    // Read from the start: a trail byte can look like a lead byte, so only the walk tells
+    // which byte is the first of a character.
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        const bool lead = IsDBCSLeadByteEx(kGbkCodePage, static_cast<BYTE>(gbk[at])) != 0;
+        if (lead && at + 1 == gbk.size()) return GbkToUtf8(gbk.substr(0, at));
+        at += lead ? 2 : 1;
+    }
+    return GbkToUtf8(gbk);
+}
+
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
 void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity)

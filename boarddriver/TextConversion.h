@@ -11,6 +11,9 @@ namespace switchboard {
 
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
+// A GBK text that the library may have cut at the end of its buffer: a lead byte left at the end
+// without its second byte is dropped, rather than converted to a stray '?'.
+std::string CutGbkToUtf8(std::string_view gbk);
 std::string WideToUtf8(std::wstring_view wide);
 
 // Copies `utf8` into `buffer` of `capacity` bytes, zero-terminated, cut before the first

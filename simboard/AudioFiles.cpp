@@ -7,11 +7,47 @@
 #include <cctype>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <system_error>
 #include <utility>
 
+#include "simboard/FileHandles.h"
+
 namespace switchboard::sim {
 namespace {
+
+// The library's words for the last error of `file` (or of the last open, for null), without
+// the preamble it puts before the system's own words ("System error : File too large.").
+std::string LibraryError(SNDFILE* file)
+{
+    std::string text = sf_strerror(file);
+    const std::string preamble = "System error : ";
+    if (text.rfind(preamble, 0) == 0) text.erase(0, preamble.size());
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// An audio file open for reading, only if it is a regular file; closed when it goes.
+struct OpenedAudio {
+    FileHandle descriptor;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    std::string problem;  // why it is not open
+
+    explicit OpenedAudio(const std::string& hostPath)
+    {
+        descriptor = OpenRegularFile(hostPath, problem);
+        if (!descriptor.IsOpen()) return;
+        file = sf_open_fd(descriptor.Get(), SFM_READ, &info, SF_FALSE);
+        if (file == nullptr) problem = LibraryError(nullptr);
+    }
+    ~OpenedAudio()
+    {
+        if (file != nullptr) sf_close(file);
+    }
+    OpenedAudio(const OpenedAudio&) = delete;
+    OpenedAudio& operator=(const OpenedAudio&) = delete;
+};
 
 int BytesPerSample(int format)
 {
@@ -36,7 +72,8 @@ bool EndsWithVoc(const std::string& path)
     return tail == ".voc";
 }
 
-// A name no other recording of this process, or of another process in the same folder, uses.
+// A name no other recording of this process, or of another process in the same folder, uses:
+// ".<name>.part-<process token>-<serial>". RemoveAbandonedRecordings knows it by this pattern.
 std::string TemporaryNameFor(const std::string& hostPath)
 {
     static const unsigned processToken = std::random_device{}();
@@ -49,6 +86,25 @@ std::string TemporaryNameFor(const std::string& hostPath)
 
 }  // namespace
 
+bool IsRecordingTemporaryName(const std::string& name)
+{
+    static const std::regex pattern(R"(\..+\.part-[0-9]+-[0-9]+)");
+    return std::regex_match(name, pattern);
+}
+
+int RemoveAbandonedRecordings(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::filesystem::path& path = entry->path();
+        if (IsRecordingTemporaryName(path.filename().string()) && RemoveIfAbandoned(path))
+            ++removed;
+    }
+    return removed;
+}
+
 std::string HostPath(const std::string& programPath)
 {
     std::string path = programPath;
@@ -58,12 +114,15 @@ std::string HostPath(const std::string& programPath)
 
 AudioInfo ReadAudioInfo(const std::string& hostPath)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    sf_close(file);
-    if (info.samplerate <= 0 || info.frames <= 0) return {};
     AudioInfo result;
+    const OpenedAudio audio(hostPath);
+    const SF_INFO& info = audio.info;
+    if (audio.file == nullptr) {
+        result.problem = audio.problem;
+    } else if (info.samplerate <= 0 || info.frames <= 0) {
+        result.problem = "it holds no audio";
+    }
+    if (!result.problem.empty()) return result;
     result.lengthMs = static_cast<std::int64_t>(info.frames) * 1000 / info.samplerate;
     result.bytesPerSecond =
         static_cast<std::int64_t>(info.samplerate) * info.channels * BytesPerSample(info.format);
@@ -72,9 +131,10 @@ AudioInfo ReadAudioInfo(const std::string& hostPath)
 
 std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& hostPath)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
-    if (file == nullptr) return nullptr;
+    const OpenedAudio audio(hostPath);
+    if (audio.file == nullptr) return nullptr;
+    SNDFILE* file = audio.file;
+    const SF_INFO& info = audio.info;
     const std::int64_t rate = info.samplerate;
     const auto channels = static_cast<std::size_t>(info.channels);
     const std::int64_t frames = std::min<std::int64_t>(info.frames, rate * kMaxVoiceSeconds);
@@ -102,12 +162,30 @@ std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& ho
             blockStart = blockEnd;
         }
     }
-    sf_close(file);
     if (voice->empty()) return nullptr;
     return voice;
 }
 
-std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath)
+namespace {
+
+// A recording replaces a regular file (or a link), or takes a free name; anything else in its
+// place (a folder, a named pipe, a device) is left alone.
+std::string TargetProblem(const std::string& targetPath)
+{
+    std::error_code error;
+    const std::filesystem::file_type type =
+        std::filesystem::symlink_status(targetPath, error).type();
+    if (type == std::filesystem::file_type::not_found ||
+        type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
+        return {};
+    if (error) return "cannot look at the file it replaces: " + error.message();
+    return "the file it would replace is " + NotARegularFileText(type);
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath,
+                                                     std::string& problem)
 {
     SF_INFO info{};
     info.samplerate = kLineRate;
@@ -117,65 +195,134 @@ std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath
     // while it records.
     std::error_code error;
     const std::string targetPath = std::filesystem::absolute(hostPath, error).string();
-    if (error) return nullptr;
+    if (error) {
+        problem = error.message();
+        return nullptr;
+    }
+    problem = TargetProblem(targetPath);
+    if (!problem.empty()) return nullptr;
     std::string tempPath = TemporaryNameFor(targetPath);
-    SNDFILE* file = sf_open(tempPath.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) return nullptr;
-    return std::unique_ptr<RecordingFile>(new RecordingFile(file, tempPath, targetPath));
+    NewFile created = CreateNewFile(tempPath, problem);
+    if (!created.writer.IsOpen()) {
+        problem = "cannot create it: " + problem;
+        return nullptr;
+    }
+    // The header is written at once: a full disk can refuse even that.
+    SNDFILE* file = sf_open_fd(created.writer.Get(), SFM_WRITE, &info, SF_FALSE);
+    if (file == nullptr) {
+        problem = "cannot create it: " + LibraryError(nullptr);
+        created = {};  // closed first: Windows removes no open file
+        std::filesystem::remove(tempPath, error);
+        return nullptr;
+    }
+    return std::unique_ptr<RecordingFile>(
+        new RecordingFile(file, std::move(created), std::move(tempPath), targetPath));
 }
 
-RecordingFile::RecordingFile(void* file, std::string tempPath, std::string targetPath)
-    : file_(file), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath))
+RecordingFile::RecordingFile(void* file, NewFile created, std::string tempPath,
+                             std::string targetPath)
+    : file_(file),
+      created_(std::move(created)),
+      tempPath_(std::move(tempPath)),
+      targetPath_(std::move(targetPath))
 {
 }
 
 RecordingFile::~RecordingFile() { Finish(); }
 
-void RecordingFile::Write(const std::int16_t* samples, std::size_t count)
+bool RecordingFile::Write(const std::int16_t* samples, std::size_t count)
 {
-    if (file_ == nullptr || count == 0) return;
-    WritePendingSilence();
-    sf_write_short(static_cast<SNDFILE*>(file_), samples, static_cast<sf_count_t>(count));
+    if (file_ == nullptr || Failed()) return false;
+    if (count == 0) return true;
+    return WritePendingSilence() && WriteSamples(samples, count);
 }
 
 void RecordingFile::WriteSilence(std::size_t count) { pendingSilence_ += count; }
 
+bool RecordingFile::WriteSamples(const std::int16_t* samples, std::size_t count)
+{
+    auto* file = static_cast<SNDFILE*>(file_);
+    const sf_count_t written = sf_write_short(file, samples, static_cast<sf_count_t>(count));
+    if (written > 0) samplesWritten_ += written;
+    if (written == static_cast<sf_count_t>(count)) return true;
+    Fail(LibraryError(file));
+    return false;
+}
+
 // Silence is skipped over rather than written: the gap reads back as zeros and, where the file
 // system allows, takes no room, so a silent line recorded for an hour costs next to nothing.
 // The last sample is written so that the file really reaches its length.
-void RecordingFile::WritePendingSilence()
+bool RecordingFile::WritePendingSilence()
 {
     std::size_t count = std::exchange(pendingSilence_, 0);
-    if (file_ == nullptr || count == 0) return;
-    auto* file = static_cast<SNDFILE*>(file_);
-    if (count > 1 && sf_seek(file, static_cast<sf_count_t>(count - 1), SEEK_CUR) >= 0) count = 1;
+    if (count == 0) return true;
     static const std::int16_t zeros[4096] = {};
+    auto* file = static_cast<SNDFILE*>(file_);
+    if (count > 1 && sf_seek(file, static_cast<sf_count_t>(count - 1), SEEK_CUR) >= 0) {
+        if (!WriteSamples(zeros, 1)) return false;
+        samplesWritten_ += static_cast<std::int64_t>(count - 1);
+        return true;
+    }
     while (count > 0) {
         const std::size_t part = std::min(count, std::size(zeros));
-        sf_write_short(file, zeros, static_cast<sf_count_t>(part));
+        if (!WriteSamples(zeros, part)) return false;
         count -= part;
     }
+    return true;
 }
 
-bool RecordingFile::Finish()
+void RecordingFile::Fail(const std::string& why)
 {
-    if (file_ == nullptr) return false;
-    WritePendingSilence();
-    const bool closed = sf_close(static_cast<SNDFILE*>(file_)) == 0;
-    file_ = nullptr;
+    if (failure_.empty()) failure_ = why.empty() ? "the file system refused it" : why;
+}
+
+RecordingFile::End RecordingFile::Finish()
+{
+    if (end_) return *end_;
+    if (!Failed()) WritePendingSilence();
+    CloseFile();
+    if (!Failed() && samplesWritten_ > 0) PutInPlace();
+    if (Failed() || samplesWritten_ == 0) {
+        std::error_code ignored;
+        std::filesystem::remove(tempPath_, ignored);
+    }
+    created_.hold.Close();
+    end_ = Failed() ? End::Failed : samplesWritten_ == 0 ? End::Empty : End::InPlace;
+    return *end_;
+}
+
+// The header is completed on close, where the library keeps its errors to itself; so it is
+// completed first here, where they can be seen. (What the close itself still appends, a VOC
+// file's end mark, is not needed to read the file.)
+void RecordingFile::CloseFile()
+{
+    auto* file = static_cast<SNDFILE*>(std::exchange(file_, nullptr));
+    if (!Failed()) {
+        sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        if (sf_error(file) != SF_ERR_NO_ERROR) Fail(LibraryError(file));
+    }
+    if (sf_close(file) != 0) Fail("closing it failed");
+    const std::string closeProblem = created_.writer.Close();
+    if (!closeProblem.empty()) Fail("closing it failed: " + closeProblem);
+}
+
+// Replacing a file by renaming over it makes ext4 write the new data out at once, which stalls a
+// busy board; removing the old file first keeps the rename cheap (renaming it aside instead, to
+// bring it back should the rename fail, costs a third of a busy board's time). Every write of the
+// new file has succeeded by now, so only a rename that fails within one folder (an I/O error)
+// could lose the old file. A reader sees the old file, then no file, then the whole new one:
+// never a half-written one.
+void RecordingFile::PutInPlace()
+{
+    const std::string problem = TargetProblem(targetPath_);
+    if (!problem.empty()) {
+        Fail(problem);
+        return;
+    }
     std::error_code error;
-    if (closed) {
-        // Replacing a file by renaming over it makes ext4 write the new data out at once, which
-        // stalls a busy board; removing the old file first keeps the rename cheap. A reader sees
-        // the old file, then no file, then the whole new one: never a half-written one.
-        std::filesystem::remove(targetPath_, error);
-        std::filesystem::rename(tempPath_, targetPath_, error);
-    }
-    if (!closed || error) {
-        std::filesystem::remove(tempPath_, error);
-        return false;
-    }
-    return true;
+    std::filesystem::remove(targetPath_, error);
+    if (!error) std::filesystem::rename(tempPath_, targetPath_, error);
+    if (error) Fail("cannot put it in place: " + error.message());
 }
 
 }  // namespace switchboard::sim

@@ -1,8 +1,11 @@
 #include "simboard/SimBoard.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "callcontrol/ChannelTable.h"
@@ -136,6 +139,8 @@ SimChannelState SimBoard::Channel(int ch) const
     state.queueRemaining = static_cast<int>(line.queue.size());
     state.recording = line.recordFile != nullptr;
     if (state.recording) state.recordingPath = line.recordPath;
+    state.failedRecordingPath = line.failedRecordingPath;
+    state.failedRecordingReason = line.failedRecordingReason;
     state.tone = line.tone;
     state.connectedTo = line.connectedTo;
     state.dialledDigits = line.dialledDigits;
@@ -147,6 +152,23 @@ SimChannelState SimBoard::Channel(int ch) const
     state.releaseCount = ReleaseCountOf(line);
     state.voltage = VoltageOf(ch);
     return state;
+}
+
+std::string NoticeText(const BoardNotice& notice)
+{
+    char when[32];
+    std::snprintf(when, sizeof when, "%lld.%03lld s", static_cast<long long>(notice.atMs / 1000),
+                  static_cast<long long>(notice.atMs % 1000));
+    switch (notice.kind) {
+    case BoardNotice::Kind::RecordingFailed:
+        return std::string(when) + ", channel " + std::to_string(notice.channel) +
+               ": the recording \"" + notice.path + "\" failed (" + notice.reason +
+               "); an earlier file of that name is left as it was";
+    case BoardNotice::Kind::UnreadableAudio:
+        return std::string(when) + ": cannot read the audio file \"" + notice.path + "\" (" +
+               notice.reason + "); it plays for no time";
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,6 +183,10 @@ int SimBoard::DrvOpen(const char*, const char*)
     }
     errorText_.clear();
     open_ = true;
+    // The program folder is the current directory when the board opens; recordings land there.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (!error) sim::RemoveAbandonedRecordings(folder);
     return kOk;
 }
 

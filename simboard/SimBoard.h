@@ -18,6 +18,8 @@
 //
 // Time: starts at 0 ms and moves only through AdvanceTo. Nothing runs on its own thread; every
 // call must come from one thread. The board answers whether or not DrvOpen was called.
+// Opening: DrvOpen also removes the temporary files that recordings of a killed run left in the
+// current directory (the program folder), never one that a running recording holds.
 // Results: 0 for done, -1 for a call the board refuses (a channel outside the board, a null
 // buffer or path, an act the line cannot do); queries answer 1 / 0.
 // Tracing: SimBoard has no trace hook; a runner that wants to print every driver call wraps the
@@ -61,6 +63,10 @@ struct SimChannelState {
     int queueRemaining = 0;   // queued files not reached yet
     bool recording = false;
     std::string recordingPath;  // as the program gave it
+    // The channel's latest recording that failed (could not start, or could not be written),
+    // as the program gave it, and why; kept until a later recording ends in place.
+    std::string failedRecordingPath;
+    std::string failedRecordingReason;
     bool tone = false;
     int connectedTo = -1;
     std::string dialledDigits;      // last dial-out, final '#' stripped
@@ -110,6 +116,24 @@ public:
     virtual void RecordingFinished(const SimFinishedRecording& /*recording*/) {}
 };
 
+// Something the board could not do that whoever shows the board should say, in the order it
+// happened.
+struct BoardNotice {
+    enum class Kind {
+        RecordingFailed,  // thrown away; the file it would have replaced is kept as it was
+        UnreadableAudio,  // a file given to play cannot be read: it plays for no time; said
+                          // once per file, with no channel
+    };
+    Kind kind = Kind::RecordingFailed;
+    std::int64_t atMs = 0;
+    int channel = -1;
+    std::string path;    // as the program gave it
+    std::string reason;  // what went wrong
+};
+
+// A notice as one line of text, e.g. for standard error.
+std::string NoticeText(const BoardNotice& notice);
+
 class SimBoard : public BoardDriver {
 public:
     // One channel per type code (1 extension, 2 analog trunk, 3..7 digital, 0 recording,
@@ -151,6 +175,7 @@ public:
 
     // DrvOpen fails with this text from now on ("" lets it open).
     void SetOpenError(std::string text) { openError_ = std::move(text); }
+    const std::string& OpenError() const { return openError_; }
 
     // --- Observation ---
     int ChannelCount() const { return static_cast<int>(lines_.size()); }
@@ -159,6 +184,8 @@ public:
     // The listener (or none: nullptr) is told of every playback and recording from now on.
     void SetListener(SimBoardListener* listener) { listener_ = listener; }
     bool IsOpen() const { return open_; }
+    // The notices since the last call, oldest first; they are kept until taken.
+    std::vector<BoardNotice> TakeNotices() { return std::exchange(notices_, {}); }
 
     // --- BoardDriver ---
     int DrvOpen(const char* a, const char* b) override;
@@ -226,6 +253,9 @@ private:
     void WriteRecordedAudio(int ch, std::int64_t toMs);
     void WriteDueRecordedAudio();
     void StopRecording(int ch, std::int64_t atMs);
+    void EndRecording(int ch);
+    std::int64_t RecordedSamples(int ch) const;
+    void NoteRecordingFailure(int ch, const std::string& programPath, const std::string& reason);
     void FlushRecordingsNear(int ch);
     void ReportRecordingFinished(int ch, bool inPlace);
     void Part(int ch);
@@ -237,6 +267,7 @@ private:
     SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;
+    std::vector<BoardNotice> notices_;
     bool open_ = false;
     std::int64_t nowMs_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,10 @@ struct SimBoard::Line {
 
     std::unique_ptr<sim::RecordingFile> recordFile;  // set while recording
     std::string recordPath;
-    std::int64_t recordStartMs = 0, recordEndMs = 0, samplesWritten = 0;
+    std::int64_t recordStartMs = 0;
+    std::int64_t samplesWritten = 0;   // handed to the file so far
+    std::int64_t recordedSamples = 0;  // what the last recording really wrote, once it ended
+    std::string failedRecordingPath, failedRecordingReason;
 
     std::int16_t VoiceAt(std::int64_t sample) const
     {
@@ -89,9 +93,12 @@ struct SimBoard::Line {
 // replaces a file forgets its entry, and files that could not be read are tried again each time.
 struct SimBoard::AudioCache {
     std::map<std::string, sim::AudioInfo> entries;
+    std::set<std::string> unreadable;  // files found unreadable, so each is reported once
 
     sim::AudioInfo InfoFor(const std::string& hostPath);
     void Forget(const std::string& hostPath);
+    // True the first time it is asked about a file.
+    bool FirstTimeUnreadable(const std::string& hostPath);
 };
 
 }  // namespace switchboard

@@ -39,11 +39,20 @@ void SimBoard::AudioCache::Forget(const std::string& hostPath)
     entries.erase(CacheKeyFor(hostPath));
 }
 
+bool SimBoard::AudioCache::FirstTimeUnreadable(const std::string& hostPath)
+{
+    return unreadable.insert(CacheKeyFor(hostPath)).second;
+}
+
 bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndMs; }
 
 void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
 {
-    const sim::AudioInfo info = audioCache_->InfoFor(sim::HostPath(programPath));
+    const std::string hostPath = sim::HostPath(programPath);
+    const sim::AudioInfo info = audioCache_->InfoFor(hostPath);
+    if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(hostPath))
+        notices_.push_back(
+            {BoardNotice::Kind::UnreadableAudio, atMs, -1, programPath, info.problem});
     line.playPath = programPath;
     line.playStartMs = atMs;
     line.playEndMs = atMs + info.lengthMs;

@@ -56,21 +56,44 @@ void SimBoard::WriteRecordedAudio(int ch, std::int64_t toMs)
             if (partner != nullptr) value += partner->VoiceAt(sample);
             scratch_[i] = Clip(value);
         }
-        line.recordFile->Write(scratch_.data(), count);
+        if (!line.recordFile->Write(scratch_.data(), count)) break;
         line.samplesWritten += static_cast<std::int64_t>(count);
     }
+    // A file that takes no more ends the recording at once, as if it had been stopped.
+    if (line.recordFile->Failed()) EndRecording(ch);
 }
 
 void SimBoard::StopRecording(int ch, std::int64_t atMs)
 {
-    Line& line = At(ch);
-    if (!line.recordFile) return;
+    if (!At(ch).recordFile) return;
     WriteRecordedAudio(ch, atMs);
-    line.recordEndMs = atMs;
-    const bool inPlace = line.recordFile->Finish();
-    audioCache_->Forget(line.recordFile->TargetPath());
-    if (listener_ != nullptr) ReportRecordingFinished(ch, inPlace);
+    if (At(ch).recordFile) EndRecording(ch);
+}
+
+// The counters stop at what the file really took; a recording that failed is reported.
+void SimBoard::EndRecording(int ch)
+{
+    Line& line = At(ch);
+    const sim::RecordingFile::End end = line.recordFile->Finish();
+    line.recordedSamples = line.recordFile->SamplesWritten();
+    if (end == sim::RecordingFile::End::InPlace) {
+        audioCache_->Forget(line.recordFile->TargetPath());
+        line.failedRecordingPath.clear();
+        line.failedRecordingReason.clear();
+    } else if (end == sim::RecordingFile::End::Failed) {
+        NoteRecordingFailure(ch, line.recordPath, line.recordFile->Failure());
+    }
+    if (listener_ != nullptr) ReportRecordingFinished(ch, end == sim::RecordingFile::End::InPlace);
     line.recordFile.reset();
+}
+
+void SimBoard::NoteRecordingFailure(int ch, const std::string& programPath,
+                                    const std::string& reason)
+{
+    Line& line = At(ch);
+    line.failedRecordingPath = programPath;
+    line.failedRecordingReason = reason;
+    notices_.push_back({BoardNotice::Kind::RecordingFailed, nowMs_, ch, programPath, reason});
 }
 
 // Audio already spoken on a line is written before who speaks on it changes.
@@ -99,12 +122,16 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
     if (!InRange(ch) || path == nullptr) return kError;
     StopRecording(ch, nowMs_);
     Line& line = At(ch);
-    line.recordFile = sim::RecordingFile::Create(sim::HostPath(path));
-    if (!line.recordFile) return kError;
+    std::string problem;
+    line.recordFile = sim::RecordingFile::Create(sim::HostPath(path), problem);
+    if (!line.recordFile) {
+        NoteRecordingFailure(ch, path, problem);
+        return kError;
+    }
     line.recordPath = path;
     line.recordStartMs = nowMs_;
-    line.recordEndMs = nowMs_;
     line.samplesWritten = 0;
+    line.recordedSamples = 0;
     if (listener_ != nullptr) listener_->RecordingStarted(ch, line.recordPath);
     return kOk;
 }
@@ -122,20 +149,25 @@ int SimBoard::DrvIsRecording(int ch)
     return At(ch).recordFile ? 1 : 0;
 }
 
+// While a recording runs its counters follow the time; once it ended they hold what the file
+// really took.
+std::int64_t SimBoard::RecordedSamples(int ch) const
+{
+    const Line& line = At(ch);
+    if (!line.recordFile) return line.recordedSamples;
+    return (nowMs_ - line.recordStartMs) * sim::kSamplesPerMs;
+}
+
 int SimBoard::DrvRecordTime(int ch)
 {
     if (!InRange(ch)) return kError;
-    const Line& line = At(ch);
-    const std::int64_t end = line.recordFile ? nowMs_ : line.recordEndMs;
-    return sim::Saturated((end - line.recordStartMs) / 1000);
+    return sim::Saturated(RecordedSamples(ch) / sim::kLineRate);
 }
 
 int SimBoard::DrvRecordBytes(int ch)
 {
     if (!InRange(ch)) return kError;
-    const Line& line = At(ch);
-    const std::int64_t end = line.recordFile ? nowMs_ : line.recordEndMs;
-    return sim::Saturated((end - line.recordStartMs) * sim::kLineBytesPerSecond / 1000);
+    return sim::Saturated(RecordedSamples(ch) * sim::kLineBytesPerSecond / sim::kLineRate);
 }
 
 }  // namespace switchboard

@@ -160,6 +160,8 @@ void ChannelCard::ShowState()
         SetLabelIfChanged(statusText, Utf8("（不可操作）"));
     }
     SetLabelIfChanged(cutButton, Utf8(channel.cut ? "恢复线路" : "断线"));
+    const wxString failure = Utf8(RecordingFailureText(channel));
+    if (statusText->GetToolTipText() != failure) statusText->SetToolTip(failure);
 }
 
 }  // namespace switchboard

@@ -24,6 +24,7 @@ public:
 
     // Reads the channel from the board and brings the texts and buttons up to date.
     void ShowState();
+    const wxStaticText& Status() const { return *statusText; }
 
 private:
     bool IsTrunk() const;

@@ -44,13 +44,24 @@ std::string ActivityLines(const SimChannelState& channel)
     } else {
         text += "无";
     }
-    text += "\n录音：";
-    text += channel.recording ? FileName(channel.recordingPath) : "无";
+    if (channel.recording) {
+        text += "\n录音：" + FileName(channel.recordingPath);
+    } else if (!channel.failedRecordingPath.empty()) {
+        text += "\n录音失败：" + FileName(channel.failedRecordingPath);
+    } else {
+        text += "\n录音：无";
+    }
     text += "\n连接：";
     text += channel.connectedTo >= 0 ? "通道 " + std::to_string(channel.connectedTo) : "无";
     return text;
 }
 }  // namespace
+
+std::string RecordingFailureText(const SimChannelState& channel)
+{
+    if (channel.failedRecordingPath.empty()) return {};
+    return "录音失败：" + channel.failedRecordingPath + "\n" + channel.failedRecordingReason;
+}
 
 std::string TrunkStatusText(const SimChannelState& channel)
 {

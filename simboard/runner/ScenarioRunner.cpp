@@ -66,7 +66,9 @@ int ScenarioRunner::Run(const std::vector<ScriptCommand>& commands)
 {
     for (const ScriptCommand& command : commands) {
         if (!command.comment.empty()) stepComment_ = command.comment;
-        switch (Execute(command)) {
+        const Outcome outcome = Execute(command);
+        ReportBoardNotices();
+        switch (outcome) {
         case Outcome::Next: break;
         case Outcome::Failed: return kExpectFailed;
         case Outcome::CannotRun: return kCannotRun;
@@ -107,9 +109,11 @@ void ScenarioRunner::AdvanceTo(std::int64_t ms)
     while (running_->Running() && nextTickMs_ <= ms) {
         board_->AdvanceTo(nextTickMs_);
         running_->Tick();
+        ReportBoardNotices();
         nextTickMs_ += kTickMs;
     }
     board_->AdvanceTo(ms);
+    ReportBoardNotices();
 }
 
 BoardDriver& ScenarioRunner::Driver()
@@ -131,13 +135,8 @@ void ScenarioRunner::MakeRunningBoard()
 void ScenarioRunner::ReplaceBoard(const ScriptCommand& command)
 {
     auto replacement = std::make_unique<SimBoard>(command.boardTypes);
-    // The new board keeps the time and a pending open error of the one it replaces; the old
-    // board is thrown away, so asking it to open is harmless.
-    if (board_->DrvOpen("", "") != 0) {
-        char text[128] = {};
-        board_->DrvGetErrorText(text, sizeof text);
-        replacement->SetOpenError(text);
-    }
+    // The new board keeps the time and a pending open error of the one it replaces.
+    replacement->SetOpenError(board_->OpenError());
     replacement->AdvanceTo(board_->NowMs());
     running_.reset();
     tracer_.reset();
@@ -355,6 +354,20 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
 }
 
 // --- Messages ---
+
+// A failed recording is part of the story of the run; a file that cannot be read is a fault of
+// the program folder, said on standard error (the board says it once per file).
+void ScenarioRunner::ReportBoardNotices()
+{
+    for (const BoardNotice& notice : board_->TakeNotices()) {
+        if (notice.kind == BoardNotice::Kind::RecordingFailed) {
+            out_ << "note: " << NoticeText(notice) << '\n';
+        } else {
+            out_.flush();
+            err_ << "switchboard-sim: " << NoticeText(notice) << '\n';
+        }
+    }
+}
 
 void ScenarioRunner::Note(const ScriptCommand& command, const std::string& what)
 {

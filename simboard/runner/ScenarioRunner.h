@@ -77,6 +77,7 @@ private:
     std::string StateOf(int ch) const;
     bool IsQuiet(int ch) const;
     void Note(const ScriptCommand& command, const std::string& what);
+    void ReportBoardNotices();
     Outcome Fail(const ScriptCommand& command, const std::string& expected,
                  const std::string& found);
     Outcome CannotRun(const ScriptCommand& command, const std::string& why);

@@ -5,6 +5,7 @@
 #include "app/ChannelListView.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/StateNames.h"
+#include "simboard/runner/TracingDriver.h"
 
 namespace switchboard::runner {
 
@@ -180,8 +181,15 @@ private:
         if (!word) return Missing(what);
         const auto ms = ParseSecondsAsMs(*word);
         if (!ms) return "\"" + std::string(*word) + "\" is not a number of seconds";
+        if (*ms > kLongestCommandMs) return TooLong(*word);
         into = *ms;
         return std::nullopt;
+    }
+
+    static std::string TooLong(std::string_view seconds)
+    {
+        return std::string(seconds) + " s is more than one virtual day (" +
+               std::to_string(kLongestCommandMs / 1000) + " s)";
     }
 
     std::optional<std::string> State(std::uint16_t& into)
@@ -231,6 +239,12 @@ private:
         command_.durationMs = kDefaultKeyGapMs;
         if (!words_.Rest().empty())
             if (auto error = Seconds(command_.durationMs, "the gap")) return error;
+        const std::int64_t lastsMs =
+            static_cast<std::int64_t>(keys->size() - 1) * command_.durationMs;
+        if (lastsMs > kLongestCommandMs)
+            return "the keys would take " + SecondsText(lastsMs) +
+                   " s, more than one virtual day (" + std::to_string(kLongestCommandMs / 1000) +
+                   " s)";
         return Finish();
     }
 
@@ -318,6 +332,10 @@ std::optional<std::int64_t> ParseSecondsAsMs(std::string_view text)
 
 ParsedScript ParseScript(std::string_view scriptText, int boardChannelCount)
 {
+    // Editors on Windows save UTF-8 with a byte-order mark; it is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (scriptText.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        scriptText.remove_prefix(kByteOrderMark.size());
     ParsedScript parsed;
     bool startSeen = false;
     bool closeSeen = false;

@@ -75,11 +75,14 @@ struct ParsedScript {
 
 inline constexpr std::int64_t kDefaultKeyGapMs = 500;
 inline constexpr std::int64_t kDefaultUntilLimitMs = 60'000;
+// The longest a single command may let pass: a wait, an until's limit, a keys line. Ticks run
+// one by one, so years of virtual time would take hours of real time.
+inline constexpr std::int64_t kLongestCommandMs = 24 * 3600 * 1000;
 
-// Reads a whole script. Every line is checked before anything runs: an unknown command, a
-// missing or bad argument, a channel outside the board or `board` after `start` makes the
-// script unrunnable. boardChannelCount is the size of the board a script gets without a
-// `board` line.
+// Reads a whole script (UTF-8; a byte-order mark at its start is skipped). Every line is
+// checked before anything runs: an unknown command, a missing or bad argument, a time above
+// one virtual day, a channel outside the board or `board` after `start` makes the script
+// unrunnable. boardChannelCount is the size of the board a script gets without a `board` line.
 ParsedScript ParseScript(std::string_view scriptText, int boardChannelCount);
 
 // Reads seconds with up to millisecond precision ("2", "0.5"); nullopt when not a duration.

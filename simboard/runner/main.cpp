@@ -6,14 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/CallingNumber.h"
 #include "simboard/SimBoard.h"
+#include "simboard/runner/CommandLine.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
 
@@ -21,11 +22,9 @@ namespace {
 
 using namespace switchboard;
 
-constexpr const char* kUsage = "usage: switchboard-sim [--trace] [--folder DIR] SCRIPT";
-
 int Refuse(const std::string& message)
 {
-    std::cerr << "switchboard-sim: " << message << '\n' << kUsage << '\n';
+    std::cerr << "switchboard-sim: " << message << '\n' << runner::kUsage << '\n';
     return runner::kCannotRun;
 }
 
@@ -43,32 +42,18 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
 
-    runner::RunnerOptions options;
-    std::string folder;
-    std::string scriptPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--trace") {
-            options.trace = true;
-        } else if (argument == "--folder") {
-            if (i + 1 == argc) return Refuse("--folder needs a folder");
-            folder = argv[++i];
-        } else if (argument.rfind("--", 0) == 0 || !scriptPath.empty()) {
-            return Refuse("unexpected argument \"" + argument + "\"");
-        } else {
-            scriptPath = argument;
-        }
-    }
-    if (scriptPath.empty()) return Refuse("no script given");
-
-    std::ifstream scriptFile(scriptPath, std::ios::binary);
-    if (!scriptFile) return Refuse("cannot read the script " + scriptPath);
-    std::ostringstream scriptText;
-    scriptText << scriptFile.rdbuf();
+    std::string problem;
+    const std::optional<runner::CommandLine> commandLine =
+        runner::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), problem);
+    if (!commandLine) return Refuse(problem);
+    const std::string& scriptPath = commandLine->scriptPath;
+    const std::optional<std::string> scriptText = runner::ReadScriptFile(scriptPath, problem);
+    if (!scriptText) return Refuse(problem);
 
     std::error_code error;
+    const std::string folder = commandLine->folder.value_or("");
     const std::filesystem::path programFolder =
-        folder.empty() ? OwnFolder() : std::filesystem::absolute(folder, error);
+        commandLine->folder ? std::filesystem::absolute(folder, error) : OwnFolder();
     if (error || !std::filesystem::is_directory(programFolder, error))
         return Refuse("the folder " + folder + " does not exist");
 
@@ -76,8 +61,7 @@ int main(int argc, char** argv)
     std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&layoutProblem);
     if (!layoutProblem.empty()) std::cerr << "switchboard-sim: " << layoutProblem << '\n';
 
-    const runner::ParsedScript script =
-        runner::ParseScript(scriptText.str(), board->ChannelCount());
+    const runner::ParsedScript script = runner::ParseScript(*scriptText, board->ChannelCount());
     if (script.error) {
         std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message
                   << '\n';
@@ -89,6 +73,8 @@ int main(int argc, char** argv)
     std::filesystem::current_path(programFolder, error);
     if (error) return Refuse("cannot enter the folder " + programFolder.string());
 
+    runner::RunnerOptions options;
+    options.trace = commandLine->trace;
     options.scriptName = scriptPath;
     options.folder = programFolder.string();
     options.callingNumber = CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER"));

@@ -48,6 +48,16 @@ SimChannelState Busy()
     return channel;
 }
 
+SimChannelState FailedRecording(bool recordingAgain)
+{
+    SimChannelState channel = Trunk(OutsideParty::Answered);
+    channel.failedRecordingPath = ".\\test.voc";
+    channel.failedRecordingReason = "File too large";
+    channel.recording = recordingAgain;
+    if (recordingAgain) channel.recordingPath = ".\\test.voc";
+    return channel;
+}
+
 SimChannelState Extension(bool offHook, bool ringing, bool tone, bool cut)
 {
     SimChannelState channel;
@@ -81,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"InACall", Busy(), true,
                                  "来电已接听：13800138000\n放音：switchover.wav（后续 1 个）\n"
                                  "录音：test.voc\n连接：通道 4"},
+                      StatusCase{"RecordingFailed", FailedRecording(false), true,
+                                 "来电已接听：13800138000\n放音：无\n录音失败：test.voc\n连接：无"},
+                      StatusCase{"RecordingAgainAfterAFailure", FailedRecording(true), true,
+                                 "来电已接听：13800138000\n放音：无\n录音：test.voc\n连接：无"},
                       StatusCase{"HandsetDown", Extension(false, false, false, false), false,
                                  "已挂机\n放音：无\n录音：无\n连接：无"},
                       StatusCase{"ExtensionRinging", Extension(false, true, false, false), false,
@@ -135,6 +149,23 @@ TEST_F(PhonePanelTest, AnExtensionUserLiftsTheHandsetDialsAndPutsItDown)
     EXPECT_TRUE(board.Channel(1).cut);
     Press(1, "恢复线路");
     EXPECT_FALSE(board.Channel(1).cut);
+}
+
+TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
+{
+    std::string recordingLine = "录音：无";
+    EXPECT_NE(panel->Card(1).Status().GetLabel().ToStdString(wxConvUTF8).find(recordingLine),
+              std::string::npos);
+    ASSERT_NE(board.DrvRecordFile(1, "no\\such\\folder\\UserCh2000.wav", "", 1, 0, 0, 0), 0);
+    panel->Card(1).ShowState();
+    const wxStaticText& status = panel->Card(1).Status();
+    EXPECT_NE(status.GetLabel().ToStdString(wxConvUTF8).find("录音失败：UserCh2000.wav"),
+              std::string::npos)
+        << status.GetLabel();
+    EXPECT_EQ(status.GetToolTipText().ToStdString(wxConvUTF8),
+              "录音失败：no\\such\\folder\\UserCh2000.wav\n"
+              "cannot create it: No such file or directory");
+    EXPECT_EQ(panel->Card(0).Status().GetToolTipText(), "");
 }
 
 #ifdef __WXGTK__

@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include "app/BoardChoice.h"
 #include "app/SwitchboardDialog.h"
 #include "simboard/SimBoard.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -143,6 +146,88 @@ TEST_F(DialogTest, AFailedOpenShowsTheDriversTextAndKeepsStartEnabled)
     EXPECT_EQ(warnings.size(), 2u);
     EXPECT_EQ(dialog->ChannelList().GetItemCount(), 2);
     EXPECT_FALSE(dialog->StartButton().IsEnabled());
+}
+
+// The board writes at most 127 bytes of its text; whatever arrives is shown, never an empty box:
+// a byte that is not UTF-8, or the bytes of a character cut at the limit, as octal escapes.
+TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
+{
+    std::string board43, board42;  // "板" is three bytes: E6 9D BF
+    for (int i = 0; i < 43; ++i) board43 += "板";
+    for (int i = 0; i < 42; ++i) board42 += "板";
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"\xFF板卡未找到", "\\377板卡未找到"},
+        {board43, board42 + "\\346"},  // 42 whole characters and the first byte of one
+    };
+    for (const auto& c : cases) {
+        SimBoard board({2, 1}, c.text);
+        Open(board);
+        warnings.clear();
+        PressStart();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, c.shown);
+    }
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable()
+    {
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// A layout that cannot be used gives the default board, and the window says so, not only the
+// terminal: in a warning box, once the window is up.
+TEST_F(DialogTest, ABadChannelLayoutIsShownInAWarningOnceTheWindowIsUp)
+{
+    const ScopedVariable layout("SWITCHBOARD_SIM_CHANNELS", "2,x,1");
+    const ChosenBoard board = ChooseBoard(wxGetCwd());
+    Open(*board.driver, board.beforeTick);
+    AttachBoard(*dialog, board);
+    EXPECT_TRUE(warnings.empty()) << "not before the window is up";
+
+    dialog->Show();
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text,
+              "SWITCHBOARD_SIM_CHANNELS: channel layout \"2,x,1\": \"x\" is not a channel type "
+              "code (0 to 65535); using the default layout 2,2,2,2,1,1,1,1");
+    EXPECT_EQ(warnings[0].caption, Utf8(wxTheApp->GetAppName()));
+
+    PressStart();
+    EXPECT_EQ(dialog->ChannelList().GetItemCount(), 8) << "the default board";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(warnings.size(), 1u) << "said once";
+    dialog->Close();
+    dialog.reset();  // before the board it drives
+}
+
+TEST_F(DialogTest, AGoodChannelLayoutGivesNoWarning)
+{
+    const ScopedVariable layout("SWITCHBOARD_SIM_CHANNELS", "2,1");
+    const ChosenBoard board = ChooseBoard(wxGetCwd());
+    Open(*board.driver, board.beforeTick);
+    AttachBoard(*dialog, board);
+    dialog->Show();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(warnings.empty());
+    dialog.reset();  // before the board it drives
 }
 
 // How the dialog is closed, and whether Start was pressed (and the open worked) before it.

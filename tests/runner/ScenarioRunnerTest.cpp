@@ -10,6 +10,7 @@
 #include "simboard/SimBoard.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
+#include "tests/simboard/FileSizeLimit.h"
 
 namespace switchboard::runner {
 namespace {
@@ -96,6 +97,21 @@ protected:
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
 }
 
 TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
@@ -204,6 +220,46 @@ TEST_F(ScenarioRunnerTest, ASayOfAFileThatCannotBeReadCannotRun)
     const Result result = Run("start\n\nsay 0 nowhere.wav\n");
     EXPECT_EQ(result.status, kCannotRun);
     EXPECT_EQ(result.err, "test.scn:3: cannot read the audio file \"nowhere.wav\"\n");
+}
+
+// Only the welcome is in the folder: the menu prompt plays for no time, and the runner says so
+// on standard error once, however often it is played.
+TEST_F(ScenarioRunnerTest, APromptThatCannotBeReadIsSaidOncePerFile)
+{
+    const std::string call = "call 0 1\nuntil 0 AwaitChoice 10\nhangup 0\nuntil 0 TrunkIdle 10\n";
+    const Result result = Run("start\nwait 0.1\n" + call + call);
+    ASSERT_EQ(result.status, kScenarioPassed) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "select.wav"), 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, "switchboard-sim: 3.") &&
+                Contains(result.err,
+                         ": cannot read the audio file \"..\\..\\demowav\\select.wav\" "
+                         "(No such file or directory); it plays for no time\n"))
+        << result.err;
+    EXPECT_FALSE(Contains(result.err, "welcome.wav"));
+}
+
+// The disk fills while a caller leaves a message: the runner notes it, the recording ends there
+// and the call goes back to the menu as after any recording, and the message before it is kept.
+TEST_F(ScenarioRunnerTest, AMessageTheDiskRefusesIsNotedAndTheOneBeforeItIsKept)
+{
+    WriteWav(folder / "test.voc", 2);
+    const std::string before = Contents(folder / "test.voc");
+    Result result;
+    {
+        const testing::FileSizeLimit limit(30'000);  // the first second of the message fits
+        result =
+            Run("start\nwait 0.1\ncall 0 1\nuntil 0 AwaitChoice 10\nsay 0 voice.wav\nkeys 0 1\n"
+                "until 0 RecordMessage 10\nwait 1.5\nexpect-board 0 recording test.voc\n"
+                "until 0 AwaitChoice 5\nexpect 0 7 1\n");
+    }
+    ASSERT_EQ(result.status, kScenarioPassed) << result.err << result.out;
+    EXPECT_TRUE(Contains(result.out, "note: ") &&
+                Contains(result.out,
+                         ", channel 0: the recording \".\\test.voc\" failed "
+                         "(File too large); an earlier file of that name is left as "
+                         "it was\n"))
+        << result.out;
+    EXPECT_EQ(Contents(folder / "test.voc"), before);
 }
 
 TEST_F(ScenarioRunnerTest, AnActionWithoutEffectIsNotedAndTheRunGoesOn)

@@ -114,6 +114,11 @@ TEST(ScenarioScriptTest, RefusesWhatCannotRunNamingTheLine)
         {"board 2,x\n", 1, "bad channel types \"2,x\""},
         {"start\nwait 1\nboard 2,1\n", 3, "board after start"},
         {"start\nclose\nstart\n", 3, "start after close"},
+        {"start\n\nwait 86400.001\n", 3, "86400.001 s is more than one virtual day (86400 s)"},
+        {"wait 99999999\n", 1, "99999999 s is more than one virtual day"},
+        {"until 0 TrunkIdle 31536000\n", 1, "31536000 s is more than one virtual day"},
+        {"keys 4 1 100000\n", 1, "100000 s is more than one virtual day"},
+        {"keys 4 123 43200.001\n", 1, "the keys would take 86400.002 s, more than one virtual day (86400 s)"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -123,6 +128,33 @@ TEST(ScenarioScriptTest, RefusesWhatCannotRunNamingTheLine)
         EXPECT_NE(parsed.error->message.find(c.message), std::string::npos)
             << c.script << " gave: " << parsed.error->message;
     }
+}
+
+TEST(ScenarioScriptTest, AcceptsUpToOneVirtualDayPerCommand)
+{
+    const ParsedScript parsed =
+        ParseScript("wait 86400\nuntil 0 TrunkIdle 86400\nkeys 4 123 43200\n", kDefaultBoard);
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    ASSERT_EQ(parsed.commands.size(), 3u);
+    for (const ScriptCommand& command : parsed.commands)
+        EXPECT_LE(command.durationMs, kLongestCommandMs);
+}
+
+// A script saved with a byte-order mark reads as without one: the mark is no part of the
+// first command, and the line numbers stay.
+TEST(ScenarioScriptTest, SkipsAByteOrderMark)
+{
+    for (const char* script :
+         {"\xEF\xBB\xBFstart\nwait 1\n", "\xEF\xBB\xBF# comment\nstart\nwait 1\n"}) {
+        const ParsedScript parsed = ParseScript(script, kDefaultBoard);
+        ASSERT_FALSE(parsed.error) << parsed.error->message;
+        ASSERT_EQ(parsed.commands.size(), 2u);
+        EXPECT_EQ(parsed.commands[0].kind, CommandKind::Start);
+        EXPECT_EQ(parsed.commands[1].line, parsed.commands[0].line + 1);
+    }
+    const ParsedScript later = ParseScript("start\n\xEF\xBB\xBFwait 1\n", kDefaultBoard);
+    ASSERT_TRUE(later.error) << "only at the start of the script";
+    EXPECT_EQ(later.error->line, 2);
 }
 
 TEST(ScenarioScriptTest, ReadsSecondsToTheMillisecond)

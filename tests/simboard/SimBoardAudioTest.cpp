@@ -1,7 +1,15 @@
 // Playback lengths and queues, and recordings as real audio files.
-#include <algorithm>
-#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "simboard/AudioFiles.h"
 #include "tests/simboard/SimBoardFixture.h"
 
 namespace switchboard::testing {
@@ -64,13 +72,61 @@ TEST_F(SimBoardAudioTest, PlaybackLastsAsLongAsTheFileAndCountsAtItsOwnRate)
     }
 }
 
-TEST_F(SimBoardAudioTest, UnreadableFilePlaysForNoTime)
+// Said once per file, however often it is played.
+TEST_F(SimBoardAudioTest, UnreadableFilePlaysForNoTimeAndIsSaidOnce)
 {
     WriteAudioFile(folder / "prompts" / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0);
-    for (const char* path : {"prompts\\missing.wav", "prompts\\empty.wav", "prompts"}) {
-        board.DrvPlayFile(0, path, -1, 0, 0);
-        EXPECT_EQ(board.DrvIsPlaying(0), 0) << path;
+    const char* const paths[] = {"prompts\\missing.wav", "prompts\\empty.wav", "prompts"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            board.DrvPlayFile(0, path, -1, 0, 0);
+            EXPECT_EQ(board.DrvIsPlaying(0), 0) << path;
+        }
+        board.DrvQueuePlayFile(1, "prompts\\missing.wav", -1, 0);
+        board.DrvPlayQueue(1);
+        AdvanceBy(100);
     }
+    const std::vector<BoardNotice> notices = board.TakeNotices();
+    ASSERT_EQ(notices.size(), 3u);
+    const char* const reasons[] = {"No such file or directory", "it holds no audio", "a folder"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(notices[i].kind, BoardNotice::Kind::UnreadableAudio);
+        EXPECT_EQ(notices[i].path, paths[i]);
+        EXPECT_EQ(notices[i].reason, reasons[i]);
+    }
+    EXPECT_EQ(NoticeText(notices[0]),
+              "0.000 s: cannot read the audio file \"prompts\\missing.wav\" (No such file or "
+              "directory); it plays for no time");
+}
+
+// Opening a named pipe for reading waits for a writer: a prompt that is one must be refused at
+// once, or the whole poll waits with it.
+TEST_F(SimBoardAudioTest, APromptThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const std::filesystem::path pipe = folder / "prompts" / "pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto attempt = std::async(std::launch::async, [this] {
+        board.DrvPlayFile(0, "prompts\\pipe.wav", -1, 0, 0);
+        board.DrvQueuePlayFile(1, "prompts\\pipe.wav", -1, 0);
+        board.DrvPlayQueue(1);
+        const bool said = board.Say(0, "prompts\\pipe.wav");
+        return board.DrvIsPlaying(0) != 0 || board.DrvIsPlaying(1) != 0 || said;
+    });
+    if (attempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the board waits on the named pipe";
+        // Writers let the waiting opens go, so the test ends instead of hanging.
+        while (attempt.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+    }
+    EXPECT_FALSE(attempt.get()) << "nothing plays, and the voice is refused";
+    EXPECT_EQ(board.DrvPlayTime(0), 0);
+
+    EXPECT_EQ(sim::ReadAudioInfo(pipe.string()).problem, "a named pipe");
+    EXPECT_EQ(sim::ReadAudioInfo("/dev/null").problem, "a device");
+    EXPECT_EQ(sim::ReadAudioInfo("prompts").problem, "a folder");
+    EXPECT_EQ(sim::ReadAudioInfo("prompts/hello.wav").problem, "");
 }
 
 TEST_F(SimBoardAudioTest, QueuePlaysInOrderSkippingUnreadableFiles)

@@ -336,6 +336,38 @@ TEST_CASE(LongTextsFromTheLibraryAreCutAtACharacterBoundary)
     CHECK_EQ(std::string(callerId + 33, 7), "ZZZZZZZ");
 }
 
+// The library cuts its error text at 127 bytes (and a caller ID at 32), which may fall inside a
+// double-byte character: only the whole characters before the cut arrive, as UTF-8 (shown as
+// Chinese in the window), and no stray '?' for the cut one.
+TEST_CASE(ATextCutInsideADoubleByteCharacterKeepsTheWholeOnesBeforeIt)
+{
+    StubControl stub(folders.withDriver);
+    DllBoardDriver driver(folders.withDriver);
+    CHECK_EQ(driver.DrvOpen("", ""), 0);
+
+    // 126 ASCII bytes and 张 (D5 C5): the library writes 126 bytes and the lead byte D5.
+    stub.SetErrorText((std::string(126, 'A') + kGbkZhangSan).c_str());
+    CHECK_EQ(ErrorText(driver), std::string(126, 'A'));
+
+    // 124 ASCII bytes, 张 whole, then 三 cut after its lead byte.
+    stub.SetErrorText((std::string(124, 'A') + kGbkZhangSan).c_str());
+    CHECK_EQ(ErrorText(driver), std::string(124, 'A') + "张");
+
+    // 没有安装 and 一二三四五六七八九十 over and over, 2 bytes each: the 64th is cut.
+    std::string gbk, utf8;
+    for (int i = 0; i < 8; ++i) gbk += kGbkNotInstalled, utf8 += "没有安装";
+    for (int i = 0; i < 4; ++i) gbk += kGbkOneToTen, utf8 += kUtf8OneToTen;
+    stub.SetErrorText(gbk.c_str());
+    const std::string text = ErrorText(driver);
+    CHECK(IsValidUtf8(text));
+    CHECK_EQ(text, utf8.substr(0, 42 * 3));  // 42 whole characters fill 126 of the 127 bytes
+
+    stub.SetCallerId((std::string(31, '1') + kGbkZhangSan).c_str());
+    char callerId[33];
+    driver.DrvGetCallerId(0, callerId, 32);
+    CHECK_EQ(std::string(callerId), std::string(31, '1'));
+}
+
 TEST_CASE(TextConversionSurvivesInvalidBytes)
 {
     struct Case {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace switchboard::runner {
+
+// switchboard-sim [--trace] [--folder DIR] SCRIPT
+struct CommandLine {
+    bool trace = false;
+    std::optional<std::string> folder;  // --folder DIR; none: the runner's own folder
+    std::string scriptPath;
+};
+
+inline constexpr const char* kUsage = "usage: switchboard-sim [--trace] [--folder DIR] SCRIPT";
+
+// Reads the arguments that follow the program's name. Nullopt, with the reason in `problem`,
+// for a command line that cannot run (an unknown option, a second script, no script, a missing
+// or empty folder name).
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& problem);
+
+// The whole text of the script at `path`. Nullopt, with the reason in `problem`, when it is a
+// folder or cannot be read.
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& problem);
+
+}  // namespace switchboard::runner

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "simboard/runner/CommandLine.h"
+
+namespace switchboard::runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommandLineTest, ReadsTheOptionsAndTheScript)
+{
+    std::string problem;
+    const auto plain = ParseCommandLine({"demo.scn"}, problem);
+    ASSERT_TRUE(plain) << problem;
+    EXPECT_FALSE(plain->trace);
+    EXPECT_FALSE(plain->folder);
+    EXPECT_EQ(plain->scriptPath, "demo.scn");
+
+    const auto full = ParseCommandLine({"--trace", "--folder", "run/bin", "demo.scn"}, problem);
+    ASSERT_TRUE(full) << problem;
+    EXPECT_TRUE(full->trace);
+    EXPECT_EQ(full->folder, std::optional<std::string>("run/bin"));
+}
+
+TEST(CommandLineTest, RefusesWhatCannotRun)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{}, "no script given"},
+        {{"--trace"}, "no script given"},
+        {{"--folder", "", "demo.scn"}, "--folder needs a folder"},
+        {{"demo.scn", "--folder"}, "--folder needs a folder"},
+        {{"--quiet", "demo.scn"}, "unexpected argument \"--quiet\""},
+        {{"a.scn", "b.scn"}, "unexpected argument \"b.scn\""},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ParseCommandLine(c.arguments, problem)) << c.problem;
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(CommandLineTest, ReadsTheScriptFileButNoFolder)
+{
+    const fs::path folder = fs::temp_directory_path() / "switchboard-command-line-test";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string script = "\xEF\xBB\xBFstart\r\nwait 1\r\n";
+    std::ofstream((folder / "a.scn").string(), std::ios::binary) << script;
+
+    std::string problem;
+    EXPECT_EQ(ReadScriptFile((folder / "a.scn").string(), problem),
+              std::optional<std::string>(script));
+    EXPECT_FALSE(ReadScriptFile(folder.string(), problem));
+    EXPECT_EQ(problem, "the script " + folder.string() + " is a folder, not a file");
+    EXPECT_FALSE(ReadScriptFile((folder / "missing.scn").string(), problem));
+    EXPECT_EQ(problem, "cannot read the script " + (folder / "missing.scn").string());
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace switchboard::runner
