@@ -64,6 +64,9 @@ SoakReport RunSoak(const SoakOptions& options)
         generator.RunBefore(pollMs);
         board.AdvanceTo(pollMs);
         running.Tick();
+        // The board keeps what it could not do until it is taken, as the window takes it.
+        for (const BoardNotice& notice : board.TakeNotices())
+            if (notice.kind == BoardNotice::Kind::RecordingFailed) ++report.failedRecordings;
         return !checker.AfterPoll(pollMs).has_value();
     };
     while (pollMs + kPollMs <= options.virtualMs && poll()) {
@@ -142,7 +145,8 @@ void PrintSoakReport(const SoakOptions& options, const SoakReport& report, std::
              " of them back before the next poll");
     line("keys pressed", traffic.keysPressed);
     line("hang-ups", traffic.hangUps, "callers, called parties and extension users");
-    line("recordings checked", calls.recordingsChecked);
+    line("recordings checked", calls.recordingsChecked,
+         std::to_string(report.failedRecordings) + " more thrown away by the board");
     line("breaches", report.breach ? 1 : 0, "must be 0");
     line("stuck channels", static_cast<long>(report.stuck.size()), "must be 0");
     out << "  " << std::left << std::setw(28) << "virtual hours per second" << std::right

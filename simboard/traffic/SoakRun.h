@@ -28,6 +28,7 @@ struct SoakReport {
     CallBounds bounds;
     std::optional<Breach> breach;
     std::string breachActions;       // the last acts on the channel of the breach and on its peer
+    long failedRecordings = 0;       // recordings the board threw away (the file before them kept)
     std::vector<std::string> stuck;  // channels not idle once everyone had left and the bounds
                                      // had passed, each with its state
     std::int64_t virtualMs = 0;
