@@ -26,7 +26,23 @@ void ExtensionUser::Leave(Outside& out, int ch)
 
 std::int64_t ExtensionUser::Soon(Outside& out) const
 {
-    return std::min({deadlineMs_, putDownAtMs_, nextKeyMs_, out.now + out.Reaction()});
+    return std::min({deadlineMs_, putDownAtMs_, nextKeyMs_, hushAtMs_, out.now + out.Reaction()});
+}
+
+// People in a call say a sentence or two, not a speech.
+void ExtensionUser::SpeakAWhile(Outside& out, int ch)
+{
+    out.Speak(ch);
+    spoke_ = true;
+    hushAtMs_ = out.now + out.random.Between(2'000, 12'000);
+}
+
+void ExtensionUser::HushWhenDone(Outside& out, int ch)
+{
+    if (!spoke_ || out.now < hushAtMs_) return;
+    out.Hush(ch);
+    spoke_ = false;
+    hushAtMs_ = kNever;
 }
 
 std::int64_t ExtensionUser::OnHook(Outside& out, int ch, const SimLineView& line)
@@ -65,10 +81,7 @@ std::int64_t ExtensionUser::Rung(Outside& out, int ch, const SimLineView& line)
         keys_.clear();
         nextKeyMs_ = putDownAtMs_ = kNever;
         deadlineMs_ = out.now + out.random.Between(3'000, 150'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) {
-            out.Speak(ch);
-            spoke_ = true;
-        }
+        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
         return Soon(out);
     }
     return std::min(answerAtMs_, out.now + out.random.Between(200, 1'000));
@@ -150,11 +163,9 @@ std::int64_t ExtensionUser::OffHook(Outside& out, int ch, const SimLineView& lin
     if (line.connectedTo >= 0 && !talking_) {
         talking_ = true;
         deadlineMs_ = std::min(deadlineMs_, out.now + out.random.Between(5'000, 150'000));
-        if (out.random.Chance(out.settings.speakInCallPerMille)) {
-            out.Speak(ch);
-            spoke_ = true;
-        }
+        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
     }
+    HushWhenDone(out, ch);
     if (talking_ && out.random.Chance(30)) out.Press(ch, out.JunkKeys());
     return Soon(out);
 }
@@ -177,7 +188,7 @@ std::int64_t ExtensionUser::PutDown(Outside& out, int ch)
     spoke_ = talking_ = false;
     phase_ = Phase::OnHook;
     keys_.clear();
-    nextKeyMs_ = putDownAtMs_ = deadlineMs_ = kNever;
+    nextKeyMs_ = putDownAtMs_ = deadlineMs_ = hushAtMs_ = kNever;
     nextLiftMs_ = out.Gap(out.settings.liftsPerExtensionHour);
     return std::min(nextLiftMs_, out.now + out.random.Between(300, 2'000));
 }

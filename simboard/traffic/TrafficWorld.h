@@ -118,6 +118,8 @@ private:
     std::int64_t HangUp(Outside& out, int ch);
     std::int64_t EndCall(Outside& out, int ch);
     std::int64_t Soon(Outside& out) const;  // the next look, or an act planned before it
+    void SpeakAWhile(Outside& out, int ch);
+    void HushWhenDone(Outside& out, int ch);
 
     Phase phase_ = Phase::Free;
     Intent intent_ = Intent::Silence;
@@ -131,6 +133,7 @@ private:
     std::int64_t deadlineMs_ = kNever;  // of what the caller is doing now
     std::int64_t callEndMs_ = kNever;   // the caller's patience with the whole call
     std::int64_t hangUpAtMs_ = kNever;  // a hang-up right after another act
+    std::int64_t hushAtMs_ = kNever;    // the end of what the caller says in a call
     std::string keys_;                  // still to key
     std::int64_t keyGapMs_ = 0;         // 0: all at once
 };
@@ -157,6 +160,8 @@ private:
     std::int64_t PressNextKeys(Outside& out, int ch);
     std::int64_t PutDown(Outside& out, int ch);
     std::int64_t Soon(Outside& out) const;
+    void SpeakAWhile(Outside& out, int ch);
+    void HushWhenDone(Outside& out, int ch);
 
     Phase phase_ = Phase::OnHook;
     bool talking_ = false;  // connected to an outside line
@@ -166,6 +171,7 @@ private:
     std::int64_t answerAtMs_ = kNever;
     std::int64_t deadlineMs_ = kNever;   // the call is over for this person
     std::int64_t putDownAtMs_ = kNever;  // decided, a moment from now
+    std::int64_t hushAtMs_ = kNever;     // the end of what the person says
     std::string keys_;                   // still to key
     std::int64_t keyGapMs_ = 0;          // 0: all at once
     std::int64_t nextKeyMs_ = kNever;

@@ -43,7 +43,23 @@ void TrunkParty::Leave(Outside& out, int ch)
 
 std::int64_t TrunkParty::Soon(Outside& out) const
 {
-    return std::min({deadlineMs_, hangUpAtMs_, callEndMs_, out.now + out.Reaction()});
+    return std::min({deadlineMs_, hangUpAtMs_, callEndMs_, hushAtMs_, out.now + out.Reaction()});
+}
+
+// People in a call say a sentence or two, not a speech.
+void TrunkParty::SpeakAWhile(Outside& out, int ch)
+{
+    out.Speak(ch);
+    spoke_ = true;
+    hushAtMs_ = out.now + out.random.Between(2'000, 12'000);
+}
+
+void TrunkParty::HushWhenDone(Outside& out, int ch)
+{
+    if (!spoke_ || out.now < hushAtMs_) return;
+    out.Hush(ch);
+    spoke_ = false;
+    hushAtMs_ = kNever;
 }
 
 // Between calls: the board may dial out on the line, or the next caller rings it.
@@ -276,12 +292,10 @@ std::int64_t TrunkParty::Talking(Outside& out, int ch)
     if (!started_) {
         started_ = true;
         deadlineMs_ = out.now + out.random.Between(2'000, 180'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) {
-            out.Speak(ch);
-            spoke_ = true;
-        }
+        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
     }
     if (out.now >= deadlineMs_) return HangUp(out, ch);
+    HushWhenDone(out, ch);
     if (out.random.Chance(30)) out.Press(ch, out.JunkKeys());
     return Soon(out);
 }
@@ -328,7 +342,7 @@ std::int64_t TrunkParty::EndCall(Outside& out, int ch)
     phase_ = Phase::Free;
     keys_.clear();
     intentKeyed_ = false;
-    deadlineMs_ = hangUpAtMs_ = callEndMs_ = kNever;
+    deadlineMs_ = hangUpAtMs_ = callEndMs_ = hushAtMs_ = kNever;
     nextCallMs_ = out.Gap(out.settings.outsideCallsPerTrunkHour);
     return std::min(nextCallMs_, out.now + out.random.Between(500, 2'500));
 }
@@ -341,10 +355,7 @@ std::int64_t TrunkParty::DialledRinging(Outside& out, int ch, const SimLineView&
         ++out.counts.dialOutsAnswered;
         phase_ = Phase::DialledTalking;
         deadlineMs_ = out.now + out.random.Between(2'000, 150'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) {
-            out.Speak(ch);
-            spoke_ = true;
-        }
+        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
         return Soon(out);
     }
     return std::min(deadlineMs_, out.now + out.random.Between(200, 1'000));
@@ -355,6 +366,7 @@ std::int64_t TrunkParty::DialledTalking(Outside& out, int ch, const SimLineView&
     if (line.party != OutsideParty::AnsweredDialOut) return EndCall(out, ch);
     if (out.now >= deadlineMs_ || out.random.Chance(out.settings.hangUpAnyMomentPerMille))
         return HangUp(out, ch);
+    HushWhenDone(out, ch);
     if (out.random.Chance(30)) out.Press(ch, out.JunkKeys());
     return Soon(out);
 }
