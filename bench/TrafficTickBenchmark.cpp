@@ -14,6 +14,7 @@
 #include "bench/BudgetCounter.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/TextListView.h"
+#include "simboard/traffic/ProgramFolder.h"
 #include "simboard/traffic/TrafficGenerator.h"
 
 namespace switchboard {
@@ -24,19 +25,14 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kPollMs = 100;
 constexpr std::int64_t kWarmUpMs = 10 * 60'000;  // long enough for calls at every stage
 
-// A program folder laid out as the real one, with the project's prompts at ..\..\demowav\.
+// A program folder laid out as the real one, with the project's prompts at ..\\..\\demowav\\.
 fs::path ProgramFolder()
 {
     static const fs::path folder = [] {
         const fs::path root = fs::temp_directory_path() / "switchboard-traffic-benchmark";
         fs::remove_all(root);
-        const fs::path bin = root / "build" / "bin";
-        fs::create_directories(bin);
-        const fs::path prompts = SWITCHBOARD_PROMPTS_DIR;
-        fs::create_directory_symlink(prompts, root / "demowav");
-        for (const char* name : {"switchover.wav", "background.wav"})
-            fs::copy_file(prompts / name, bin / name);
-        return bin;
+        std::string problem;
+        return traffic::LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
     }();
     return folder;
 }

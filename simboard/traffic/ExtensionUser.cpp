@@ -19,30 +19,14 @@ std::int64_t ExtensionUser::Wake(Outside& out, int ch)
 void ExtensionUser::Leave(Outside& out, int ch)
 {
     if (phase_ == Phase::OffHook) out.PutDown(ch);
-    if (spoke_) out.Hush(ch);
-    spoke_ = false;
+    out.Hush(ch);
     phase_ = Phase::OnHook;
 }
 
-std::int64_t ExtensionUser::Soon(Outside& out) const
+std::int64_t ExtensionUser::Soon(Outside& out, int ch) const
 {
-    return std::min({deadlineMs_, putDownAtMs_, nextKeyMs_, hushAtMs_, out.now + out.Reaction()});
-}
-
-// People in a call say a sentence or two, not a speech.
-void ExtensionUser::SpeakAWhile(Outside& out, int ch)
-{
-    out.Speak(ch);
-    spoke_ = true;
-    hushAtMs_ = out.now + out.random.Between(2'000, 12'000);
-}
-
-void ExtensionUser::HushWhenDone(Outside& out, int ch)
-{
-    if (!spoke_ || out.now < hushAtMs_) return;
-    out.Hush(ch);
-    spoke_ = false;
-    hushAtMs_ = kNever;
+    return std::min(
+        {deadlineMs_, putDownAtMs_, nextKeyMs_, out.HushAt(ch), out.now + out.Reaction()});
 }
 
 std::int64_t ExtensionUser::OnHook(Outside& out, int ch, const SimLineView& line)
@@ -60,7 +44,7 @@ std::int64_t ExtensionUser::OnHook(Outside& out, int ch, const SimLineView& line
             ++out.counts.extensionLifts;
             phase_ = Phase::OffHook;
             StartPlan(out, ch);
-            return Soon(out);
+            return Soon(out, ch);
         }
         nextLiftMs_ = out.now + out.random.Between(1'000, 10'000);
     }
@@ -81,8 +65,8 @@ std::int64_t ExtensionUser::Rung(Outside& out, int ch, const SimLineView& line)
         keys_.clear();
         nextKeyMs_ = putDownAtMs_ = kNever;
         deadlineMs_ = out.now + out.random.Between(3'000, 150'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
-        return Soon(out);
+        if (out.random.Chance(out.settings.speakInCallPerMille)) out.SpeakAWhile(ch);
+        return Soon(out, ch);
     }
     return std::min(answerAtMs_, out.now + out.random.Between(200, 1'000));
 }
@@ -163,11 +147,11 @@ std::int64_t ExtensionUser::OffHook(Outside& out, int ch, const SimLineView& lin
     if (line.connectedTo >= 0 && !talking_) {
         talking_ = true;
         deadlineMs_ = std::min(deadlineMs_, out.now + out.random.Between(5'000, 150'000));
-        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
+        if (out.random.Chance(out.settings.speakInCallPerMille)) out.SpeakAWhile(ch);
     }
-    HushWhenDone(out, ch);
+    out.HushWhenDone(ch);
     if (talking_ && out.random.Chance(30)) out.Press(ch, out.JunkKeys());
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 std::int64_t ExtensionUser::PressNextKeys(Outside& out, int ch)
@@ -178,17 +162,17 @@ std::int64_t ExtensionUser::PressNextKeys(Outside& out, int ch)
     nextKeyMs_ = keys_.empty() ? kNever : out.now + keyGapMs_;
     // Now and then the handset goes down right after the last key, within the same poll.
     if (keys_.empty() && out.random.Chance(30)) putDownAtMs_ = out.now + out.random.Between(0, 80);
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 std::int64_t ExtensionUser::PutDown(Outside& out, int ch)
 {
     if (phase_ == Phase::OffHook) out.PutDown(ch);
-    if (spoke_) out.Hush(ch);
-    spoke_ = talking_ = false;
+    out.Hush(ch);
+    talking_ = false;
     phase_ = Phase::OnHook;
     keys_.clear();
-    nextKeyMs_ = putDownAtMs_ = deadlineMs_ = hushAtMs_ = kNever;
+    nextKeyMs_ = putDownAtMs_ = deadlineMs_ = kNever;
     nextLiftMs_ = out.Gap(out.settings.liftsPerExtensionHour);
     return std::min(nextLiftMs_, out.now + out.random.Between(300, 2'000));
 }

@@ -56,7 +56,8 @@ Outside::Outside(SimBoard& board, const TrafficSettings& settings, std::uint64_t
       random(seed),
       log(board.ChannelCount()),
       keysPressed(static_cast<std::size_t>(board.ChannelCount()), 0),
-      voices_(std::move(voices))
+      voices_(std::move(voices)),
+      speech_(static_cast<std::size_t>(board.ChannelCount()))
 {
 }
 
@@ -126,9 +127,33 @@ void Outside::Speak(int ch)
     if (voices_.empty()) return;
     const std::string& voice = voices_[random.Below(voices_.size())];
     Note(ch, "say " + voice, Board().Say(ch, voice));
+    speech_[static_cast<std::size_t>(ch)] = Speech{true, kNever};
 }
 
-void Outside::Hush(int ch) { Note(ch, "say nothing", Board().Say(ch, "")); }
+// People in a call say a sentence or two, not a speech.
+void Outside::SpeakAWhile(int ch)
+{
+    Speak(ch);
+    speech_[static_cast<std::size_t>(ch)].hushAtMs = now + random.Between(2'000, 12'000);
+}
+
+void Outside::Hush(int ch)
+{
+    Speech& speech = speech_[static_cast<std::size_t>(ch)];
+    if (!speech.speaking) return;
+    Note(ch, "say nothing", Board().Say(ch, ""));
+    speech = Speech{};
+}
+
+void Outside::HushWhenDone(int ch)
+{
+    if (now >= speech_[static_cast<std::size_t>(ch)].hushAtMs) Hush(ch);
+}
+
+std::int64_t Outside::HushAt(int ch) const
+{
+    return speech_[static_cast<std::size_t>(ch)].hushAtMs;
+}
 
 bool Outside::Cut(int ch)
 {

@@ -44,8 +44,13 @@ public:
     bool Lift(int ch);
     bool PutDown(int ch);
     bool Press(int ch, const std::string& keys);
-    void Speak(int ch);  // one of the voices, from now on
-    void Hush(int ch);   // silence from now on
+    // What the party on a line says: one of the voices, over and over until hushed, or for a
+    // sentence or two (HushWhenDone ends it once its time has come).
+    void Speak(int ch);
+    void SpeakAWhile(int ch);
+    void Hush(int ch);  // silence from now on, if the party was speaking
+    void HushWhenDone(int ch);
+    std::int64_t HushAt(int ch) const;
     bool Cut(int ch);
     bool Restore(int ch);
 
@@ -64,7 +69,12 @@ private:
     SimBoard& Board();  // at the instant of the act
     void Note(int ch, const std::string& what, bool taken);
 
+    struct Speech {
+        bool speaking = false;
+        std::int64_t hushAtMs = kNever;
+    };
     std::vector<std::string> voices_;
+    std::vector<Speech> speech_;  // per channel
 };
 
 // Whether what plays on a line is the file `name` (the path's last part).
@@ -108,7 +118,7 @@ private:
     std::int64_t RecordOffer(Outside& out, int ch);
     std::int64_t Recording(Outside& out, int ch);
     std::int64_t HearingMessage(Outside& out, int ch);
-    std::int64_t NumberPrompt(Outside& out);
+    std::int64_t NumberPrompt(Outside& out, int ch);
     std::int64_t NoSuchUser(Outside& out, int ch);
     std::int64_t OnHold(Outside& out, int ch);
     std::int64_t Talking(Outside& out, int ch);
@@ -117,9 +127,7 @@ private:
     bool NextIntent(Outside& out);  // false: nothing left to do
     std::int64_t HangUp(Outside& out, int ch);
     std::int64_t EndCall(Outside& out, int ch);
-    std::int64_t Soon(Outside& out) const;  // the next look, or an act planned before it
-    void SpeakAWhile(Outside& out, int ch);
-    void HushWhenDone(Outside& out, int ch);
+    std::int64_t Soon(Outside& out, int ch) const;  // the next look, or an act planned before it
 
     Phase phase_ = Phase::Free;
     Intent intent_ = Intent::Silence;
@@ -128,12 +136,10 @@ private:
     int intentsLeft_ = 0;
     int pressesAtMenu_ = 0;     // choices keyed since the menu last came back
     bool intentKeyed_ = false;  // a choice was keyed and has not come back to the menu yet
-    bool spoke_ = false;
     std::int64_t nextCallMs_ = kNever;
     std::int64_t deadlineMs_ = kNever;  // of what the caller is doing now
     std::int64_t callEndMs_ = kNever;   // the caller's patience with the whole call
     std::int64_t hangUpAtMs_ = kNever;  // a hang-up right after another act
-    std::int64_t hushAtMs_ = kNever;    // the end of what the caller says in a call
     std::string keys_;                  // still to key
     std::int64_t keyGapMs_ = 0;         // 0: all at once
 };
@@ -159,19 +165,15 @@ private:
     std::string DialOutKeys(Outside& out);
     std::int64_t PressNextKeys(Outside& out, int ch);
     std::int64_t PutDown(Outside& out, int ch);
-    std::int64_t Soon(Outside& out) const;
-    void SpeakAWhile(Outside& out, int ch);
-    void HushWhenDone(Outside& out, int ch);
+    std::int64_t Soon(Outside& out, int ch) const;
 
     Phase phase_ = Phase::OnHook;
     bool talking_ = false;  // connected to an outside line
     bool retried_ = false;  // keyed again after "no such user"
-    bool spoke_ = false;
     std::int64_t nextLiftMs_ = kNever;
     std::int64_t answerAtMs_ = kNever;
     std::int64_t deadlineMs_ = kNever;   // the call is over for this person
     std::int64_t putDownAtMs_ = kNever;  // decided, a moment from now
-    std::int64_t hushAtMs_ = kNever;     // the end of what the person says
     std::string keys_;                   // still to key
     std::int64_t keyGapMs_ = 0;          // 0: all at once
     std::int64_t nextKeyMs_ = kNever;

@@ -36,30 +36,14 @@ void TrunkParty::Leave(Outside& out, int ch)
     case OutsideParty::AnsweredDialOut: out.HangUpFarEnd(ch); break;
     default: break;
     }
-    if (spoke_) out.Hush(ch);
-    spoke_ = false;
+    out.Hush(ch);
     phase_ = Phase::Free;
 }
 
-std::int64_t TrunkParty::Soon(Outside& out) const
+std::int64_t TrunkParty::Soon(Outside& out, int ch) const
 {
-    return std::min({deadlineMs_, hangUpAtMs_, callEndMs_, hushAtMs_, out.now + out.Reaction()});
-}
-
-// People in a call say a sentence or two, not a speech.
-void TrunkParty::SpeakAWhile(Outside& out, int ch)
-{
-    out.Speak(ch);
-    spoke_ = true;
-    hushAtMs_ = out.now + out.random.Between(2'000, 12'000);
-}
-
-void TrunkParty::HushWhenDone(Outside& out, int ch)
-{
-    if (!spoke_ || out.now < hushAtMs_) return;
-    out.Hush(ch);
-    spoke_ = false;
-    hushAtMs_ = kNever;
+    return std::min(
+        {deadlineMs_, hangUpAtMs_, callEndMs_, out.HushAt(ch), out.now + out.Reaction()});
 }
 
 // Between calls: the board may dial out on the line, or the next caller rings it.
@@ -99,7 +83,7 @@ std::int64_t TrunkParty::Ringing(Outside& out, int ch, const SimLineView& line)
         deadlineMs_ = kNever;
         hangUpAtMs_ = kNever;
         callEndMs_ = out.now + out.random.Between(kShortestPatienceMs, kLongestPatienceMs);
-        return Soon(out);
+        return Soon(out, ch);
     }
     if (line.party != OutsideParty::RingingIn) return EndCall(out, ch);  // the line was lost
     if (out.now >= deadlineMs_) {
@@ -120,10 +104,7 @@ std::int64_t TrunkParty::InCall(Outside& out, int ch, const SimLineView& line)
 
     const Heard heard = WhatIsHeard(line);
     if (heard != heard_) {
-        if (spoke_ && heard_ == Heard::Recording) {
-            out.Hush(ch);
-            spoke_ = false;
-        }
+        if (heard_ == Heard::Recording) out.Hush(ch);
         heard_ = heard;
         started_ = false;
         deadlineMs_ = kNever;
@@ -134,13 +115,13 @@ std::int64_t TrunkParty::InCall(Outside& out, int ch, const SimLineView& line)
     case Heard::RecordOffer: return RecordOffer(out, ch);
     case Heard::Recording: return Recording(out, ch);
     case Heard::Message: return HearingMessage(out, ch);
-    case Heard::NumberPrompt: return NumberPrompt(out);
+    case Heard::NumberPrompt: return NumberPrompt(out, ch);
     case Heard::NoSuchUser: return NoSuchUser(out, ch);
     case Heard::Hold: return OnHold(out, ch);
     case Heard::Talking: return Talking(out, ch);
     case Heard::Other: break;
     }
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 TrunkParty::Heard TrunkParty::WhatIsHeard(const SimLineView& line) const
@@ -174,21 +155,21 @@ std::int64_t TrunkParty::AtMenu(Outside& out, int ch, const SimLineView& line)
     if (line.playing) {
         if (intent < std::size(kIntentKeys) && out.random.Chance(150))
             out.Press(ch, std::string(1, kIntentKeys[intent]));
-        return Soon(out);
+        return Soon(out, ch);
     }
-    if (intent_ == Intent::Silence) return Soon(out);  // until the attendant gives up
+    if (intent_ == Intent::Silence) return Soon(out, ch);  // until the attendant gives up
     if (intent_ == Intent::Junk) {
         out.Press(ch, out.JunkKeys());
         if (!NextIntent(out)) return HangUp(out, ch);
-        return Soon(out);
+        return Soon(out, ch);
     }
     // A choice that keeps bringing back the menu (no message to hear, say) is given up.
-    if (++pressesAtMenu_ > 2) return NextIntent(out) ? Soon(out) : HangUp(out, ch);
+    if (++pressesAtMenu_ > 2) return NextIntent(out) ? Soon(out, ch) : HangUp(out, ch);
     if (out.Press(ch, std::string(1, kIntentKeys[intent]))) {
         intentKeyed_ = true;
         if (out.random.Chance(50)) hangUpAtMs_ = out.now + out.random.Between(0, 80);
     }
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 // The offer to leave a message: after a '1', or after an extension that did not answer.
@@ -207,7 +188,7 @@ std::int64_t TrunkParty::RecordOffer(Outside& out, int ch)
         out.Press(ch, std::string(1, '5'));
         deadlineMs_ = kNever;
     }
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 // The message: spoken from a file, or silence; it ends by a key, a hang-up, or the board's
@@ -216,25 +197,20 @@ std::int64_t TrunkParty::Recording(Outside& out, int ch)
 {
     if (!started_) {
         started_ = true;
-        if (intent_ == Intent::Message && out.random.Chance(out.settings.speakMessagePerMille)) {
+        if (intent_ == Intent::Message && out.random.Chance(out.settings.speakMessagePerMille))
             out.Speak(ch);
-            spoke_ = true;
-        }
         // Most say their piece in half a minute; some talk on past the board's limit.
         deadlineMs_ = out.now + (out.random.Chance(800) ? out.random.Between(1'000, 25'000)
                                                         : out.random.Between(25'000, 70'000));
     }
     if (out.now >= deadlineMs_) {
         deadlineMs_ = kNever;
-        if (spoke_) {
-            out.Hush(ch);
-            spoke_ = false;
-        }
+        out.Hush(ch);
         const std::uint64_t choice = out.random.Below(100);
         if (choice < 55) out.Press(ch, out.JunkKeys());
         if (choice >= 55 && choice < 75) return HangUp(out, ch);
     }
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 std::int64_t TrunkParty::HearingMessage(Outside& out, int ch)
@@ -248,13 +224,13 @@ std::int64_t TrunkParty::HearingMessage(Outside& out, int ch)
         if (!out.random.Chance(900)) return HangUp(out, ch);
         out.Press(ch, out.JunkKeys());  // enough heard
     }
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 // After a '9': an extension number, valid or not, with or without '#', keyed at once or slowly.
-std::int64_t TrunkParty::NumberPrompt(Outside& out)
+std::int64_t TrunkParty::NumberPrompt(Outside& out, int ch)
 {
-    if (started_) return Soon(out);
+    if (started_) return Soon(out, ch);
     started_ = true;
     std::string number =
         out.ExtensionNumber(out.random.Chance(out.settings.validExtensionPerMille));
@@ -265,7 +241,7 @@ std::int64_t TrunkParty::NumberPrompt(Outside& out)
 
 std::int64_t TrunkParty::NoSuchUser(Outside& out, int ch)
 {
-    if (started_) return Soon(out);
+    if (started_) return Soon(out, ch);
     started_ = true;
     const std::uint64_t choice = out.random.Below(100);
     if (choice < 20) return HangUp(out, ch);
@@ -273,7 +249,7 @@ std::int64_t TrunkParty::NoSuchUser(Outside& out, int ch)
         StartKeying(out, out.ExtensionNumber(out.random.Chance(500)) + "#");
         return out.now + out.random.Between(300, 3'000);
     }
-    return Soon(out);  // until the attendant gives up
+    return Soon(out, ch);  // until the attendant gives up
 }
 
 // The extension rings and the caller hears the music, for as long as the caller's patience lasts.
@@ -284,7 +260,7 @@ std::int64_t TrunkParty::OnHold(Outside& out, int ch)
         deadlineMs_ = out.now + out.random.Between(3'000, 60'000);
     }
     if (out.now >= deadlineMs_) return HangUp(out, ch);
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 std::int64_t TrunkParty::Talking(Outside& out, int ch)
@@ -292,12 +268,12 @@ std::int64_t TrunkParty::Talking(Outside& out, int ch)
     if (!started_) {
         started_ = true;
         deadlineMs_ = out.now + out.random.Between(2'000, 180'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
+        if (out.random.Chance(out.settings.speakInCallPerMille)) out.SpeakAWhile(ch);
     }
     if (out.now >= deadlineMs_) return HangUp(out, ch);
-    HushWhenDone(out, ch);
+    out.HushWhenDone(ch);
     if (out.random.Chance(30)) out.Press(ch, out.JunkKeys());
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 void TrunkParty::StartKeying(Outside& out, std::string keys)
@@ -313,7 +289,7 @@ std::int64_t TrunkParty::TypeNextKey(Outside& out, int ch)
     keys_.erase(0, count);
     if (!keys_.empty()) return out.now + keyGapMs_;
     if (out.random.Chance(30)) hangUpAtMs_ = out.now + out.random.Between(0, 80);
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 bool TrunkParty::NextIntent(Outside& out)
@@ -337,12 +313,11 @@ std::int64_t TrunkParty::HangUp(Outside& out, int ch)
 
 std::int64_t TrunkParty::EndCall(Outside& out, int ch)
 {
-    if (spoke_) out.Hush(ch);
-    spoke_ = false;
+    out.Hush(ch);
     phase_ = Phase::Free;
     keys_.clear();
     intentKeyed_ = false;
-    deadlineMs_ = hangUpAtMs_ = callEndMs_ = hushAtMs_ = kNever;
+    deadlineMs_ = hangUpAtMs_ = callEndMs_ = kNever;
     nextCallMs_ = out.Gap(out.settings.outsideCallsPerTrunkHour);
     return std::min(nextCallMs_, out.now + out.random.Between(500, 2'500));
 }
@@ -355,8 +330,8 @@ std::int64_t TrunkParty::DialledRinging(Outside& out, int ch, const SimLineView&
         ++out.counts.dialOutsAnswered;
         phase_ = Phase::DialledTalking;
         deadlineMs_ = out.now + out.random.Between(2'000, 150'000);
-        if (out.random.Chance(out.settings.speakInCallPerMille)) SpeakAWhile(out, ch);
-        return Soon(out);
+        if (out.random.Chance(out.settings.speakInCallPerMille)) out.SpeakAWhile(ch);
+        return Soon(out, ch);
     }
     return std::min(deadlineMs_, out.now + out.random.Between(200, 1'000));
 }
@@ -366,9 +341,9 @@ std::int64_t TrunkParty::DialledTalking(Outside& out, int ch, const SimLineView&
     if (line.party != OutsideParty::AnsweredDialOut) return EndCall(out, ch);
     if (out.now >= deadlineMs_ || out.random.Chance(out.settings.hangUpAnyMomentPerMille))
         return HangUp(out, ch);
-    HushWhenDone(out, ch);
+    out.HushWhenDone(ch);
     if (out.random.Chance(30)) out.Press(ch, out.JunkKeys());
-    return Soon(out);
+    return Soon(out, ch);
 }
 
 }  // namespace switchboard::traffic

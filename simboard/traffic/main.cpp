@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "simboard/traffic/ProgramFolder.h"
 #include "simboard/traffic/SoakRun.h"
 
 namespace {
@@ -49,8 +50,8 @@ std::filesystem::path OwnFolder()
     return error ? std::filesystem::current_path() : self.parent_path();
 }
 
-// A program folder of its own for the run, two folders below a link to the prompts, with the two
-// prompts that the program reads from its own folder copied in. Empty when it cannot be made.
+// A program folder of its own for the run, in the temporary folder, with the prompts of
+// ../../demowav beside this program. Empty when it cannot be made.
 std::filesystem::path FreshProgramFolder(std::uint64_t seed, std::string& problem)
 {
     namespace fs = std::filesystem;
@@ -64,21 +65,7 @@ std::filesystem::path FreshProgramFolder(std::uint64_t seed, std::string& proble
     const fs::path root =
         fs::temp_directory_path(error) /
         ("switchboard-soak-" + std::to_string(seed) + "-" + std::to_string(std::random_device{}()));
-    const fs::path folder = root / "build" / "bin";
-    fs::create_directories(folder, error);
-    if (!error) fs::create_directory_symlink(prompts, root / "demowav", error);
-    if (error) {  // no links here: a copy serves as well
-        error.clear();
-        fs::copy(prompts, root / "demowav", fs::copy_options::recursive, error);
-    }
-    for (const char* name : {"switchover.wav", "background.wav"}) {
-        if (!error) fs::copy_file(own / name, folder / name, error);
-    }
-    if (error) {
-        problem = "cannot make a program folder in " + root.string() + ": " + error.message();
-        return {};
-    }
-    return folder;
+    return LayOutProgramFolder(root, prompts, problem);
 }
 
 }  // namespace
