@@ -15,12 +15,9 @@
 #include "app/CallingNumber.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/CommandLine.h"
+#include "simboard/runner/OwnFolder.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -30,22 +27,6 @@ int Refuse(const std::string& message)
 {
     std::cerr << "switchboard-sim: " << message << '\n' << runner::kUsage << '\n';
     return runner::kCannotRun;
-}
-
-// The folder that holds this program, as the window finds its own.
-std::filesystem::path OwnFolder()
-{
-#ifdef _WIN32
-    std::wstring self(32768, L'\0');  // room for the longest path Windows allows
-    const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (length == 0 || length >= self.size()) return std::filesystem::current_path();
-    self.resize(length);
-    return std::filesystem::path(self).parent_path();
-#else
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
-#endif
 }
 
 }  // namespace
@@ -65,7 +46,7 @@ int main(int argc, char** argv)
     std::error_code error;
     const std::string folder = commandLine->folder.value_or("");
     const std::filesystem::path programFolder =
-        commandLine->folder ? std::filesystem::absolute(folder, error) : OwnFolder();
+        commandLine->folder ? std::filesystem::absolute(folder, error) : runner::OwnFolder();
     if (error || !std::filesystem::is_directory(programFolder, error))
         return Refuse("the folder " + folder + " does not exist");
 

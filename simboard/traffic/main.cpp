@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "simboard/runner/OwnFolder.h"
 #include "simboard/traffic/ProgramFolder.h"
 #include "simboard/traffic/SoakRun.h"
 
@@ -42,21 +43,13 @@ bool ParseNumber(const std::string& text, Number& value)
     return error == std::errc() && stop == end;
 }
 
-// The folder that holds this program.
-std::filesystem::path OwnFolder()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
-}
-
 // A program folder of its own for the run, in the temporary folder, with the prompts of
 // ../../demowav beside this program. Empty when it cannot be made.
 std::filesystem::path FreshProgramFolder(std::uint64_t seed, std::string& problem)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path own = OwnFolder();
+    const fs::path own = switchboard::runner::OwnFolder();
     const fs::path prompts = fs::canonical(own / ".." / ".." / "demowav", error);
     if (error) {
         problem = "no prompts at " + (own / ".." / ".." / "demowav").string() + "; give --folder";
