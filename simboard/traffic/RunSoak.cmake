@@ -2,7 +2,9 @@
 # with the prompts at ..\..\demowav\ (a link to the project's) and the two prompts the program
 # reads from its own folder copied in. The folder is removed after a run that passed; after a
 # breach it stays, recordings and all, to be looked at.
-#   cmake -DSOAK=... -DFOLDER=... -DPROGRAM_FOLDER=... -DHOURS=... -DSEED=... -P RunSoak.cmake
+#   cmake -DSOAK=... -DFOLDER=... -DPROGRAM_FOLDER=... -DHOURS=... -DSEED=... [-DEMULATOR=command]
+#         -P RunSoak.cmake
+# EMULATOR runs a cross-built program (Wine for a Windows build).
 
 get_filename_component(run_root ${FOLDER} DIRECTORY)
 file(REMOVE_RECURSE ${run_root})
@@ -12,7 +14,7 @@ foreach(prompt switchover.wav background.wav)
 endforeach()
 
 execute_process(
-    COMMAND ${SOAK} --hours ${HOURS} --seed ${SEED} --folder ${FOLDER}
+    COMMAND ${EMULATOR} ${SOAK} --hours ${HOURS} --seed ${SEED} --folder ${FOLDER}
     RESULT_VARIABLE status)
 
 if(NOT status STREQUAL "0")
