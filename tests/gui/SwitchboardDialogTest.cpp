@@ -177,14 +177,14 @@ public:
     ScopedVariable(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name)) previous_ = old;
-        setenv(name, value, 1);
+        wxSetEnv(name, value);
     }
     ~ScopedVariable()
     {
         if (previous_)
-            setenv(name_, previous_->c_str(), 1);
+            wxSetEnv(name_, *previous_);
         else
-            unsetenv(name_);
+            wxUnsetEnv(name_);
     }
 
 private:

@@ -10,7 +10,9 @@
 #include "simboard/SimBoard.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
+#ifndef _WIN32
 #include "tests/simboard/FileSizeLimit.h"
+#endif
 
 namespace switchboard::runner {
 namespace {
@@ -106,7 +108,7 @@ int Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-std::string Contents(const fs::path& path)
+[[maybe_unused]] std::string Contents(const fs::path& path)  // not every platform uses it
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream contents;
@@ -238,6 +240,7 @@ TEST_F(ScenarioRunnerTest, APromptThatCannotBeReadIsSaidOncePerFile)
     EXPECT_FALSE(Contains(result.err, "welcome.wav"));
 }
 
+#ifndef _WIN32  // Windows has no per-process file-size limit to fail the writes with
 // The disk fills while a caller leaves a message: the runner notes it, the recording ends there
 // and the call goes back to the menu as after any recording, and the message before it is kept.
 TEST_F(ScenarioRunnerTest, AMessageTheDiskRefusesIsNotedAndTheOneBeforeItIsKept)
@@ -261,6 +264,7 @@ TEST_F(ScenarioRunnerTest, AMessageTheDiskRefusesIsNotedAndTheOneBeforeItIsKept)
         << result.out;
     EXPECT_EQ(Contents(folder / "test.voc"), before);
 }
+#endif
 
 TEST_F(ScenarioRunnerTest, AnActionWithoutEffectIsNotedAndTheRunGoesOn)
 {
