@@ -10,8 +10,8 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include "app/BoardChoice.h"
-#include "app/SwitchboardDialog.h"
+#include "app/window/BoardChoice.h"
+#include "app/window/SwitchboardDialog.h"
 #include "simboard/SimBoard.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FakeDriver.h"
