@@ -13,13 +13,6 @@ void FakeDriver::SetTypes(const std::vector<int>& types)
     for (std::size_t ch = 0; ch < types.size(); ++ch) channels.at(ch).type = types[ch];
 }
 
-std::vector<std::string> FakeDriver::Actions() const { return Without(calls, kPolls); }
-
-std::vector<std::string> FakeDriver::CallsStartingWith(const std::string& prefix) const
-{
-    return Only(calls, {prefix});
-}
-
 int FakeDriver::DrvOpen(const char* a, const char* b)
 {
     Log(DriverCallText("DrvOpen", {a, b}));

@@ -49,11 +49,6 @@ public:
     void SetTypes(const std::vector<int>& types);
     FakeChannel& Channel(int ch) { return channels.at(static_cast<std::size_t>(ch)); }
 
-    // The trace without the polling questions (line state, release count, playing, recording,
-    // off hook, ringing, signal count, counters, voltage): what the program did, in order.
-    std::vector<std::string> Actions() const;
-    // The calls whose text starts with `prefix` (e.g. "DrvPlayFile" or "DrvStopPlay(3").
-    std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     void ClearCalls() { calls.clear(); }
 
     int DrvOpen(const char* a, const char* b) override;
