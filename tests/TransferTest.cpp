@@ -343,10 +343,9 @@ TEST_F(TransferTest, FarEndReleaseEndsTheCall)
         Line(kTrunk).playing = 1;
         Line(kTrunk).releaseCount = 2;
 
-        const Calls trace = StepCalls(kTrunk);
-        const Calls tail(trace.end() - 5, trace.end());
-        EXPECT_EQ(tail, (Calls{"DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvStopPlay(0)",
-                               "DrvIsRecording(0)", "DrvOnHook(0)"}));
+        EXPECT_EQ(ReleaseCheckCalls(StepCalls(kTrunk), kTrunk),
+                  (Calls{"DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvStopPlay(0)",
+                         "DrvIsRecording(0)", "DrvOnHook(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
         EXPECT_EQ(Rec(kTrunk).peer, -1);
         EXPECT_EQ(Rec(kTrunk).digits, "");
@@ -360,10 +359,7 @@ TEST_F(TransferTest, CallerIsPutThroughFromTheMenu)
 {
     PutInCall(kTrunk, CallState::AwaitChoice);
     Calls actions;
-    auto tick = [&] {
-        const Calls step = Without(StepCalls(kTrunk), kPolls);
-        actions.insert(actions.end(), step.begin(), step.end());
-    };
+    auto tick = [&] { actions = Then(actions, Without(StepCalls(kTrunk), kPolls)); };
 
     Line(kTrunk).keys = {"9"};
     tick();

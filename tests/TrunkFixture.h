@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ protected:
             handler.push_back(*call);
         }
         return handler;
+    }
+
+    // The calls from the last release check of `ch` on, to the end of `calls` (none when there
+    // is no release check).
+    static Calls ReleaseCheckCalls(const Calls& calls, int ch)
+    {
+        const std::string check = "DrvReleaseCount(" + std::to_string(ch) + ")";
+        const auto last = std::find(calls.rbegin(), calls.rend(), check);
+        if (last == calls.rend()) return {};
+        return Calls(std::prev(last.base()), calls.end());
     }
 
     // Queues keys for the line, one per DTMF read.

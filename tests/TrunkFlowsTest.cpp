@@ -447,14 +447,7 @@ TEST_F(AttendantTest, FarEndReleaseEndsTheCallInEveryState)
         Line(kTrunk).keys.clear();
         if (!c.key.empty()) Line(kTrunk).keys = {c.key};
 
-        const Calls trace = StepCalls(kTrunk);
-        Calls tail;
-        for (std::size_t i = trace.size(); i-- > 0;) {
-            if (trace[i] == "DrvReleaseCount(0)") {
-                tail.assign(trace.begin() + static_cast<std::ptrdiff_t>(i), trace.end());
-                break;
-            }
-        }
+        const Calls tail = ReleaseCheckCalls(StepCalls(kTrunk), kTrunk);
         Calls expected{"DrvReleaseCount(0)", "DrvIsPlaying(0)"};
         if (c.playing) expected.push_back("DrvStopPlay(0)");
         expected.push_back("DrvIsRecording(0)");
@@ -547,10 +540,7 @@ TEST_F(AttendantTest, CallerLeavesAndHearsAMessageThenSaysGoodbye)
 {
     FakeChannel& line = Line(kTrunk);
     Calls actions;
-    auto tick = [&] {
-        const Calls step = Without(StepCalls(kTrunk), kPolls);
-        actions.insert(actions.end(), step.begin(), step.end());
-    };
+    auto tick = [&] { actions = Then(actions, Without(StepCalls(kTrunk), kPolls)); };
 
     line.lineState = 3;
     line.callerIdResult = 1;
