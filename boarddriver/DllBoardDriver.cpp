@@ -139,48 +139,10 @@ bool DllBoardDriver::LoadLibraryAndBind()
 bool DllBoardDriver::BindExports()
 {
     ExportBinder binder(AsModule(module_));
-    binder.Bind(kDrvOpen, "DrvOpen", exports_.open);
-    binder.Bind(kDrvGetErrorText, "DrvGetErrorText", exports_.getErrorText);
-    binder.Bind(kDrvGetChannelCount, "DrvGetChannelCount", exports_.getChannelCount);
-    binder.Bind(kDrvGetChannelType, "DrvGetChannelType", exports_.getChannelType);
-    binder.Bind(kDrvStationSetup, "DrvStationSetup", exports_.stationSetup);
-    binder.Bind(kDrvChannelSetupA, "DrvChannelSetupA", exports_.channelSetupA);
-    binder.Bind(kDrvChannelSetupB, "DrvChannelSetupB", exports_.channelSetupB);
-    binder.Bind(kDrvBoardSetup, "DrvBoardSetup", exports_.boardSetup);
-    binder.Bind(kDrvTrunkSetup, "DrvTrunkSetup", exports_.trunkSetup);
-    binder.Bind(kDrvClose, "DrvClose", exports_.close);
-    binder.Bind(kDrvLineState, "DrvLineState", exports_.lineState);
-    binder.Bind(kDrvReleaseCount, "DrvReleaseCount", exports_.releaseCount);
-    binder.Bind(kDrvSignalCount, "DrvSignalCount", exports_.signalCount);
-    binder.Bind(kDrvOffHook, "DrvOffHook", exports_.offHook);
-    binder.Bind(kDrvOnHook, "DrvOnHook", exports_.onHook);
-    binder.Bind(kDrvGetDtmf, "DrvGetDtmf", exports_.getDtmf);
-    binder.Bind(kDrvClearDtmf, "DrvClearDtmf", exports_.clearDtmf);
-    binder.Bind(kDrvGetCallerId, "DrvGetCallerId", exports_.getCallerId);
-    binder.Bind(kDrvPlayFile, "DrvPlayFile", exports_.playFile);
-    binder.Bind(kDrvClearPlayQueue, "DrvClearPlayQueue", exports_.clearPlayQueue);
-    binder.Bind(kDrvQueuePlayFile, "DrvQueuePlayFile", exports_.queuePlayFile);
-    binder.Bind(kDrvPlayQueue, "DrvPlayQueue", exports_.playQueue);
-    binder.Bind(kDrvRecordFile, "DrvRecordFile", exports_.recordFile);
-    binder.Bind(kDrvStopPlay, "DrvStopPlay", exports_.stopPlay);
-    binder.Bind(kDrvStopRecord, "DrvStopRecord", exports_.stopRecord);
-    binder.Bind(kDrvStopTone, "DrvStopTone", exports_.stopTone);
-    binder.Bind(kDrvIsPlaying, "DrvIsPlaying", exports_.isPlaying);
-    binder.Bind(kDrvIsRecording, "DrvIsRecording", exports_.isRecording);
-    binder.Bind(kDrvIsOffHook, "DrvIsOffHook", exports_.isOffHook);
-    binder.Bind(kDrvIsRinging, "DrvIsRinging", exports_.isRinging);
-    binder.Bind(kDrvPlayTime, "DrvPlayTime", exports_.playTime);
-    binder.Bind(kDrvPlayBytes, "DrvPlayBytes", exports_.playBytes);
-    binder.Bind(kDrvRecordTime, "DrvRecordTime", exports_.recordTime);
-    binder.Bind(kDrvRecordBytes, "DrvRecordBytes", exports_.recordBytes);
-    binder.Bind(kDrvLineVoltage, "DrvLineVoltage", exports_.lineVoltage);
-    binder.Bind(kDrvStartTone, "DrvStartTone", exports_.startTone);
-    binder.Bind(kDrvRingStation, "DrvRingStation", exports_.ringStation);
-    binder.Bind(kDrvStopRing, "DrvStopRing", exports_.stopRing);
-    binder.Bind(kDrvRingDone, "DrvRingDone", exports_.ringDone);
-    binder.Bind(kDrvConnect, "DrvConnect", exports_.connect);
-    binder.Bind(kDrvDisconnect, "DrvDisconnect", exports_.disconnect);
-    binder.Bind(kDrvDialOut, "DrvDialOut", exports_.dialOut);
+#define SWITCHBOARD_BIND_EXPORT(number, name, member, type) \
+    binder.Bind(number, #name, exports_.member);
+    SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_BIND_EXPORT)
+#undef SWITCHBOARD_BIND_EXPORT
     if (!binder.AllBound()) loadError_ = binder.MissingText();
     return binder.AllBound();
 }

@@ -39,94 +39,66 @@ using ConnectFunction = int(SWITCHBOARD_DRIVER_CALL*)(int station, int stationMo
 using DialOutFunction = int(SWITCHBOARD_DRIVER_CALL*)(int trunk, const char* digits,
                                                       const char* callingNumber, int a, int b);
 
-// Export numbers.
-inline constexpr int kDrvOpen = 1;
-inline constexpr int kDrvClose = 2;
-inline constexpr int kDrvGetChannelCount = 3;
-inline constexpr int kDrvGetChannelType = 5;
-inline constexpr int kDrvGetDtmf = 6;
-inline constexpr int kDrvClearDtmf = 7;
-inline constexpr int kDrvStopTone = 14;
-inline constexpr int kDrvStartTone = 15;
-inline constexpr int kDrvReleaseCount = 19;
-inline constexpr int kDrvOffHook = 22;
-inline constexpr int kDrvOnHook = 23;
-inline constexpr int kDrvLineState = 24;
-inline constexpr int kDrvIsRinging = 26;
-inline constexpr int kDrvLineVoltage = 41;
-inline constexpr int kDrvGetCallerId = 43;
-inline constexpr int kDrvIsRecording = 49;
-inline constexpr int kDrvStopRecord = 50;
-inline constexpr int kDrvRecordTime = 53;
-inline constexpr int kDrvRecordBytes = 54;
-inline constexpr int kDrvPlayFile = 60;
-inline constexpr int kDrvPlayBytes = 61;
-inline constexpr int kDrvPlayTime = 62;
-inline constexpr int kDrvIsPlaying = 63;
-inline constexpr int kDrvStopPlay = 70;
-inline constexpr int kDrvQueuePlayFile = 71;
-inline constexpr int kDrvClearPlayQueue = 72;
-inline constexpr int kDrvGetErrorText = 76;
-inline constexpr int kDrvRingDone = 81;
-inline constexpr int kDrvBoardSetup = 84;
-inline constexpr int kDrvChannelSetupA = 85;
-inline constexpr int kDrvRecordFile = 86;
-inline constexpr int kDrvConnect = 96;
-inline constexpr int kDrvDisconnect = 97;
-inline constexpr int kDrvDialOut = 101;
-inline constexpr int kDrvTrunkSetup = 129;
-inline constexpr int kDrvChannelSetupB = 130;
-inline constexpr int kDrvPlayQueue = 131;
-inline constexpr int kDrvSignalCount = 132;
-inline constexpr int kDrvStopRing = 159;
-inline constexpr int kDrvIsOffHook = 160;
-inline constexpr int kDrvStationSetup = 172;
-inline constexpr int kDrvRingStation = 202;
+// Every operation with its export number: X(number, name, member of DriverExports, type).
+// The one list of the numbers: the binding binds by it, and the simulated board's library is
+// exported by it (its .def file is written from these lines when the build is configured, so
+// they keep this form, one operation a line).
+// clang-format off
+#define SWITCHBOARD_DRIVER_OPERATIONS(X) \
+    X(1, DrvOpen, open, OpenFunction) \
+    X(2, DrvClose, close, NoArgumentFunction) \
+    X(3, DrvGetChannelCount, getChannelCount, ChannelCountFunction) \
+    X(5, DrvGetChannelType, getChannelType, ChannelFunction) \
+    X(6, DrvGetDtmf, getDtmf, DtmfFunction) \
+    X(7, DrvClearDtmf, clearDtmf, ChannelFunction) \
+    X(14, DrvStopTone, stopTone, ChannelFunction) \
+    X(15, DrvStartTone, startTone, StartToneFunction) \
+    X(19, DrvReleaseCount, releaseCount, ChannelFunction) \
+    X(22, DrvOffHook, offHook, ChannelFunction) \
+    X(23, DrvOnHook, onHook, ChannelFunction) \
+    X(24, DrvLineState, lineState, ChannelFunction) \
+    X(26, DrvIsRinging, isRinging, ChannelFunction) \
+    X(41, DrvLineVoltage, lineVoltage, ChannelFunction) \
+    X(43, DrvGetCallerId, getCallerId, CallerIdFunction) \
+    X(49, DrvIsRecording, isRecording, ChannelFunction) \
+    X(50, DrvStopRecord, stopRecord, ChannelFunction) \
+    X(53, DrvRecordTime, recordTime, ChannelFunction) \
+    X(54, DrvRecordBytes, recordBytes, ChannelFunction) \
+    X(60, DrvPlayFile, playFile, PlayFileFunction) \
+    X(61, DrvPlayBytes, playBytes, ChannelFunction) \
+    X(62, DrvPlayTime, playTime, ChannelFunction) \
+    X(63, DrvIsPlaying, isPlaying, ChannelFunction) \
+    X(70, DrvStopPlay, stopPlay, ChannelFunction) \
+    X(71, DrvQueuePlayFile, queuePlayFile, QueuePlayFileFunction) \
+    X(72, DrvClearPlayQueue, clearPlayQueue, ChannelFunction) \
+    X(76, DrvGetErrorText, getErrorText, ErrorTextFunction) \
+    X(81, DrvRingDone, ringDone, ChannelFunction) \
+    X(84, DrvBoardSetup, boardSetup, TwoValueFunction) \
+    X(85, DrvChannelSetupA, channelSetupA, ChannelValueFunction) \
+    X(86, DrvRecordFile, recordFile, RecordFileFunction) \
+    X(96, DrvConnect, connect, ConnectFunction) \
+    X(97, DrvDisconnect, disconnect, ChannelFunction) \
+    X(101, DrvDialOut, dialOut, DialOutFunction) \
+    X(129, DrvTrunkSetup, trunkSetup, ChannelValueFunction) \
+    X(130, DrvChannelSetupB, channelSetupB, ChannelValueFunction) \
+    X(131, DrvPlayQueue, playQueue, ChannelFunction) \
+    X(132, DrvSignalCount, signalCount, ChannelFunction) \
+    X(159, DrvStopRing, stopRing, ChannelFunction) \
+    X(160, DrvIsOffHook, isOffHook, ChannelFunction) \
+    X(172, DrvStationSetup, stationSetup, ChannelValueFunction) \
+    X(202, DrvRingStation, ringStation, RingStationFunction)
+// clang-format on
+
+// Export numbers: kDrvOpen and so on.
+#define SWITCHBOARD_EXPORT_NUMBER(number, name, member, type) inline constexpr int k##name = number;
+SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_EXPORT_NUMBER)
+#undef SWITCHBOARD_EXPORT_NUMBER
 
 // The bound entry points; a null member is an export that is not bound.
 struct DriverExports {
-    OpenFunction open = nullptr;
-    ErrorTextFunction getErrorText = nullptr;
-    ChannelCountFunction getChannelCount = nullptr;
-    ChannelFunction getChannelType = nullptr;
-    ChannelValueFunction stationSetup = nullptr;
-    ChannelValueFunction channelSetupA = nullptr;
-    ChannelValueFunction channelSetupB = nullptr;
-    TwoValueFunction boardSetup = nullptr;
-    ChannelValueFunction trunkSetup = nullptr;
-    NoArgumentFunction close = nullptr;
-    ChannelFunction lineState = nullptr;
-    ChannelFunction releaseCount = nullptr;
-    ChannelFunction signalCount = nullptr;
-    ChannelFunction offHook = nullptr;
-    ChannelFunction onHook = nullptr;
-    DtmfFunction getDtmf = nullptr;
-    ChannelFunction clearDtmf = nullptr;
-    CallerIdFunction getCallerId = nullptr;
-    PlayFileFunction playFile = nullptr;
-    ChannelFunction clearPlayQueue = nullptr;
-    QueuePlayFileFunction queuePlayFile = nullptr;
-    ChannelFunction playQueue = nullptr;
-    RecordFileFunction recordFile = nullptr;
-    ChannelFunction stopPlay = nullptr;
-    ChannelFunction stopRecord = nullptr;
-    ChannelFunction stopTone = nullptr;
-    ChannelFunction isPlaying = nullptr;
-    ChannelFunction isRecording = nullptr;
-    ChannelFunction isOffHook = nullptr;
-    ChannelFunction isRinging = nullptr;
-    ChannelFunction playTime = nullptr;
-    ChannelFunction playBytes = nullptr;
-    ChannelFunction recordTime = nullptr;
-    ChannelFunction recordBytes = nullptr;
-    ChannelFunction lineVoltage = nullptr;
-    StartToneFunction startTone = nullptr;
-    RingStationFunction ringStation = nullptr;
-    ChannelFunction stopRing = nullptr;
-    ChannelFunction ringDone = nullptr;
-    ConnectFunction connect = nullptr;
-    ChannelFunction disconnect = nullptr;
-    DialOutFunction dialOut = nullptr;
+#define SWITCHBOARD_EXPORT_MEMBER(number, name, member, type) type member = nullptr;
+    SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_EXPORT_MEMBER)
+#undef SWITCHBOARD_EXPORT_MEMBER
 };
 
 }  // namespace switchboard::driver_exports

@@ -37,6 +37,12 @@ std::string FromWide(UINT codePage, std::wstring_view wide)
 
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// In code page 936 a byte from 0x81 up leads a two-byte character; anything below is ASCII.
+std::size_t GbkCharacterLength(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x81 ? 2 : 1;
+}
+
 }  // namespace
 
 std::string Utf8ToGbk(std::string_view utf8)
@@ -72,6 +78,20 @@ void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity)
         while (length > 0 && IsContinuationByte(utf8[length])) --length;
     }
     std::memcpy(buffer, utf8.data(), length);
+    buffer[length] = '\0';
+}
+
+void CopyGbkCut(std::string_view utf8, char* buffer, std::size_t capacity)
+{
+    if (buffer == nullptr || capacity == 0) return;
+    const std::string gbk = Utf8ToGbk(utf8);
+    std::size_t length = 0;
+    while (length < gbk.size()) {
+        const std::size_t next = length + GbkCharacterLength(gbk[length]);
+        if (next > gbk.size() || next > capacity - 1) break;
+        length = next;
+    }
+    std::memcpy(buffer, gbk.data(), length);
     buffer[length] = '\0';
 }
 

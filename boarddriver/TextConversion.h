@@ -20,4 +20,8 @@ std::string WideToUtf8(std::wstring_view wide);
 // character that does not fit whole. Nothing is written when capacity is 0.
 void CopyUtf8Cut(std::string_view utf8, char* buffer, std::size_t capacity);
 
+// Copies `utf8` into `buffer` of `capacity` bytes in GBK, zero-terminated, cut before the first
+// character that does not fit whole. Nothing is written when capacity is 0.
+void CopyGbkCut(std::string_view utf8, char* buffer, std::size_t capacity);
+
 }  // namespace switchboard

@@ -51,7 +51,7 @@ ChannelListCtrl::ChannelListCtrl(wxWindow* parent, wxWindowID id, const wxPoint&
     // the toolkit set.
     constexpr DWORD kExtras =
         LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT;
-    ListView_SetExtendedListViewStyleEx(GetHwnd(), kExtras, kExtras);
+    ListView_SetExtendedListViewStyleEx(static_cast<HWND>(GetHWND()), kExtras, kExtras);
 #endif
     InsertChannelColumns(*this);
 }

@@ -2,7 +2,8 @@
 # the runner's messages match MESSAGE and its output matches OUTPUT). The scenarios are written
 # for the default board, so the board's environment settings are cleared.
 #   cmake -DSIM=... -DSCRIPT=... -DFOLDER=... -DPROGRAM_FOLDER=... -DEXIT_STATUS=0
-#         [-DMESSAGE=regex] [-DOUTPUT=regex] -P RunScenario.cmake
+#         [-DMESSAGE=regex] [-DOUTPUT=regex] [-DEMULATOR=command] -P RunScenario.cmake
+# EMULATOR runs a cross-built runner (Wine for a Windows build).
 
 unset(ENV{SWITCHBOARD_SIM_CHANNELS})
 unset(ENV{SWITCHBOARD_SIM_OPEN_ERROR})
@@ -16,7 +17,7 @@ foreach(prompt switchover.wav background.wav)
 endforeach()
 
 execute_process(
-    COMMAND ${SIM} --folder ${FOLDER} ${SCRIPT}
+    COMMAND ${EMULATOR} ${SIM} --folder ${FOLDER} ${SCRIPT}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE
     ERROR_VARIABLE errors ECHO_ERROR_VARIABLE)

@@ -1,0 +1,176 @@
+// The simulated board built as ONDRELDRV.dll, driven through the Windows binding exactly as the
+// program drives the real board's library: loaded by full path from the program folder, every
+// operation called by its export number, texts in GBK at the boundary.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/BoardStartup.h"
+#include "app/StatusRefresh.h"
+#include "boarddriver/DllBoardDriver.h"
+#include "boarddriver/DriverExports.h"
+#include "callcontrol/CallControl.h"
+#include "callcontrol/ChannelTable.h"
+#include "callcontrol/VoiceFiles.h"
+#include "simboard/library/SimBoardLibrary.h"
+#include "tests/support/MemoryListView.h"
+
+namespace switchboard {
+namespace {
+
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
+    path.resize(length);
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+// The library's named controls, found by name in the module the binding loaded.
+class LibraryControls {
+public:
+    LibraryControls()
+        : module_(LoadLibraryExW((ProgramFolder() + L"\\ONDRELDRV.dll").c_str(), nullptr,
+                                 LOAD_WITH_ALTERED_SEARCH_PATH))
+    {
+    }
+    ~LibraryControls()
+    {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+    LibraryControls(const LibraryControls&) = delete;
+    LibraryControls& operator=(const LibraryControls&) = delete;
+
+    HMODULE Module() const { return module_; }
+
+    template <typename Function>
+    Function Find(const char* name) const
+    {
+        FARPROC address = GetProcAddress(module_, name);
+        if (address == nullptr) ADD_FAILURE() << "the library does not export " << name;
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+    }
+
+private:
+    HMODULE module_;
+};
+
+#define FIND(controls, name) (controls).Find<decltype(&name)>(#name)
+
+// Whole seconds of the library board's virtual time.
+class LibraryClock : public Clock {
+public:
+    explicit LibraryClock(decltype(&SimNowMs) now) : now_(now) {}
+    std::int64_t Now() const override { return 1'767'225'600 + now_() / 1000; }
+
+private:
+    decltype(&SimNowMs) now_;
+};
+
+class SimBoardLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(controls.Module(), nullptr) << "ONDRELDRV.dll is not beside the test";
+        // Prompts resolve against the program folder, two folders below demowav\.
+        SetCurrentDirectoryW(ProgramFolder().c_str());
+        FIND(controls, SimUseVirtualTime)();
+        FIND(controls, SimSetOpenError)(nullptr);
+        ASSERT_EQ(FIND(controls, SimSetChannels)("2,2,2,2,1,1,1,1"), 1);
+    }
+
+    SimChannelView Channel(int ch)
+    {
+        SimChannelView view{};
+        EXPECT_EQ(FIND(controls, SimGetChannel)(ch, &view, sizeof view), 1);
+        return view;
+    }
+
+    LibraryControls controls;
+    DllBoardDriver driver{ProgramFolder()};
+    ChannelTable table;
+    testing::MemoryListView list;
+};
+
+TEST_F(SimBoardLibraryTest, ExportsEveryOperationByNumberAndNoneByName)
+{
+#define SWITCHBOARD_EXPECT_EXPORT(number, name, member, type)                       \
+    EXPECT_NE(GetProcAddress(controls.Module(), MAKEINTRESOURCEA(number)), nullptr) \
+        << #name " is not exported as " << number;                                  \
+    EXPECT_EQ(GetProcAddress(controls.Module(), #name), nullptr) << #name " has a name";
+    SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_EXPECT_EXPORT)
+#undef SWITCHBOARD_EXPECT_EXPORT
+}
+
+TEST_F(SimBoardLibraryTest, ACallRingsInIsAnsweredAndHearsTheWelcome)
+{
+    ASSERT_TRUE(StartBoard(table, driver, list).opened);
+    EXPECT_EQ(FIND(controls, SimIsOpen)(), 1);
+    ASSERT_EQ(table.channelCount, 8);
+    EXPECT_EQ(list.Cell(0, 1), "模拟外线");
+    EXPECT_EQ(list.Cell(4, 2), "2000");
+
+    LibraryClock clock(FIND(controls, SimNowMs));
+    CallControl control(table, driver, clock, "01000000000");
+    ASSERT_EQ(FIND(controls, SimIncomingCall)(0, "13800138000"), 1);
+    const auto advance = FIND(controls, SimAdvanceTo);
+    const auto now = FIND(controls, SimNowMs);
+    for (int tick = 0; tick < 5; ++tick) {
+        advance(now() + 100);
+        StatusRefresh(table, driver, list);
+        control.CallControlStep();
+    }
+
+    const SimChannelView line = Channel(0);
+    EXPECT_EQ(line.offHook, 1);
+    EXPECT_EQ(line.party, SIM_PARTY_ANSWERED);
+    EXPECT_STREQ(line.playingPath, voice::Welcome);
+    EXPECT_EQ(list.Cell(0, 6), "13800138000");
+    EXPECT_EQ(table.records[0].callerId, "13800138000");
+}
+
+TEST_F(SimBoardLibraryTest, TextsCrossTheBoundaryInGbkBothWays)
+{
+    // Out of the library: the open error, read back as UTF-8 through the binding.
+    FIND(controls, SimSetOpenError)("板卡未就绪，请检查驱动");
+    ASSERT_NE(driver.DrvOpen("", ""), 0);
+    char text[128] = {};
+    driver.DrvGetErrorText(text, sizeof text);
+    EXPECT_STREQ(text, "板卡未就绪，请检查驱动");
+
+    // Into the library: a caller text on an extension's display.
+    FIND(controls, SimSetOpenError)("");
+    ASSERT_EQ(driver.DrvOpen("", ""), 0);
+    EXPECT_EQ(driver.DrvRingStation(4, "外线 13800138000"), 0);
+    EXPECT_STREQ(Channel(4).ringText, "外线 13800138000");
+}
+
+TEST_F(SimBoardLibraryTest, ALongTextIsCutAtAWholeCharacter)
+{
+    // 100 characters of two GBK bytes: 63 fit in the library's 127 bytes, and of those 42 (126
+    // bytes of UTF-8) in the program's 128.
+    std::string longText;
+    for (int i = 0; i < 100; ++i) longText += "错";
+    FIND(controls, SimSetOpenError)(longText.c_str());
+    ASSERT_NE(driver.DrvOpen("", ""), 0);
+    char text[128] = {};
+    driver.DrvGetErrorText(text, sizeof text);
+    EXPECT_EQ(std::string(text), longText.substr(0, 42 * 3));
+}
+
+TEST_F(SimBoardLibraryTest, ChannelViewRefusesAnotherLayoutOrAChannelOutside)
+{
+    SimChannelView view{};
+    EXPECT_EQ(FIND(controls, SimGetChannel)(0, &view, sizeof view - 1), 0);
+    EXPECT_EQ(FIND(controls, SimGetChannel)(8, &view, sizeof view), 0);
+    EXPECT_EQ(FIND(controls, SimGetChannel)(-1, &view, sizeof view), 0);
+    EXPECT_EQ(FIND(controls, SimSetChannels)("2,x"), 0);
+    EXPECT_EQ(FIND(controls, SimChannelCount)(), 8);
+}
+
+}  // namespace
+}  // namespace switchboard
