@@ -17,9 +17,9 @@
 #include <wx/listctrl.h>
 
 #include "app/BoardStartup.h"
-#include "app/ChannelListCtrl.h"
-#include "app/FontAliases.h"
 #include "app/StatusRefresh.h"
+#include "app/window/ChannelListCtrl.h"
+#include "app/window/FontAliases.h"
 
 namespace switchboard {
 namespace {
