@@ -18,9 +18,9 @@
 #include <wx/listctrl.h>
 
 #include "app/BoardStartup.h"
-#include "app/ChannelListCtrl.h"
-#include "app/FontAliases.h"
 #include "app/StatusRefresh.h"
+#include "app/window/ChannelListCtrl.h"
+#include "app/window/FontAliases.h"
 #include "bench/BudgetCounter.h"
 
 namespace switchboard {

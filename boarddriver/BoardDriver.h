@@ -4,6 +4,9 @@
 
 namespace switchboard {
 
+// DrvGetDtmf is given no size: its buffer always holds this many bytes.
+inline constexpr int kDtmfBufferSize = 33;
+
 // The board's driver library, one virtual per operation. Every operation returns a plain int and
 // nothing throws; queries answer with a positive value for yes and 0 for no. Texts are
 // zero-terminated UTF-8 inside the program (a binding converts at its own boundary); buffers

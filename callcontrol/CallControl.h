@@ -94,7 +94,7 @@ private:
     BoardDriver& driver_;
     const Clock& clock_;
     std::string callingNumber_;
-    char digitBuffer_[33] = {};
+    char digitBuffer_[kDtmfBufferSize] = {};
 };
 
 }  // namespace switchboard

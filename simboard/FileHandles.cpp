@@ -93,6 +93,12 @@ FileHandle OpenRegularFile(const std::string& path, std::string& problem)
     FileHandle file(OpenPath(path, kReadFlags));
     if (!file.IsOpen()) {
         problem = SystemText(errno);
+#ifdef _WIN32
+        // Windows refuses to open a folder at all (as access denied): say what it is instead.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(std::filesystem::u8path(path), ignored))
+            problem = NotARegularFileText(std::filesystem::file_type::directory);
+#endif
         return file;
     }
     const std::filesystem::file_type type = TypeOf(file.Get());

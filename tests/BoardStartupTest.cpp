@@ -10,9 +10,10 @@
 namespace switchboard {
 namespace {
 
+using testing::Calls;
 using testing::FakeDriver;
 using testing::MemoryListView;
-using Calls = std::vector<std::string>;
+using testing::Only;
 
 class BoardStartupTest : public ::testing::Test {
 protected:
@@ -149,7 +150,7 @@ TEST_F(BoardStartupTest, ChannelCountsOutsideTheBoardsCapacity)
         EXPECT_EQ(static_cast<int>(rows.rows.size()), c.used) << c.reported;
         EXPECT_EQ(board.calls.back(), "DrvBoardSetup(0,7)") << c.reported;
         // Channels from 256 upward are never touched.
-        EXPECT_TRUE(board.CallsStartingWith("DrvGetChannelType(256)").empty());
+        EXPECT_TRUE(Only(board.calls, {"DrvGetChannelType(256)"}).empty());
     }
 }
 

@@ -8,7 +8,8 @@
 namespace switchboard {
 namespace {
 
-using Calls = std::vector<std::string>;
+using testing::Calls;
+using testing::Only;
 using CallControlCycleTest = testing::BoardFixture;
 
 constexpr int kLost = 4;
@@ -121,9 +122,9 @@ TEST_F(CallControlCycleTest, ACallRingingAsTheLineComesBackIsAnsweredAtTheNextPo
     Line(0).lineState = 3;
     Step();
     EXPECT_EQ(Rec(0).state, CallState::TrunkIdle);
-    EXPECT_TRUE(driver.CallsStartingWith("DrvOffHook").empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvOffHook"}).empty());
     Step();
-    EXPECT_EQ(driver.CallsStartingWith("DrvOffHook"), Calls{"DrvOffHook(0)"});
+    EXPECT_EQ(Only(driver.calls, {"DrvOffHook"}), Calls{"DrvOffHook(0)"});
     EXPECT_EQ(Rec(0).state, CallState::PlayWelcome);
 }
 
@@ -143,7 +144,7 @@ TEST_F(CallControlCycleTest, ALostStationComesBackAsAnIdleStationWithoutARelease
     EXPECT_EQ(Rec(0).peer, -1);
     EXPECT_EQ(Rec(0).digits, "");
     EXPECT_EQ(Rec(0).dtmfText, "");
-    EXPECT_TRUE(driver.CallsStartingWith("DrvReleaseCount").empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvReleaseCount"}).empty());
     EXPECT_EQ(Rec(1).state, CallState::StationIdle) << "the peer's record is not touched";
 }
 

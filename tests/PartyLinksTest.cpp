@@ -5,24 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "callcontrol/VoiceFiles.h"
 #include "tests/StationFixture.h"
 
 namespace switchboard::testing {
 namespace {
 
-using Calls = std::vector<std::string>;
 constexpr int kLost = 4;
 
-Calls Then(Calls calls, const Calls& more)
-{
-    calls.insert(calls.end(), more.begin(), more.end());
-    return calls;
-}
-
 const Calls kOfferOnTrunk0{"DrvStopPlay(0)", "DrvClearPlayQueue(0)",
-                           R"(DrvQueuePlayFile(0,"..\..\demowav\noan.wav",-1,0))",
-                           R"(DrvQueuePlayFile(0,"..\..\demowav\reclvword.wav",-1,0))",
-                           "DrvPlayQueue(0)"};
+                           QueuePlayFileCall(0, voice::NoAnswer),
+                           QueuePlayFileCall(0, voice::RecordOffer), "DrvPlayQueue(0)"};
 
 class PartyLinks : public StationFixture {
 protected:
@@ -204,7 +197,7 @@ TEST_F(PartyLinks, ARingWhoseCallerHasLetGoEndsWithoutTouchingTheCaller)
         Line(kTrunk0).playing = 1;
         StepFresh();
         EXPECT_EQ(Did(), (Calls{"DrvStopRing(2)", "DrvRingDone(2)", "DrvDisconnect(2)"}));
-        EXPECT_EQ(driver.CallsStartingWith("DrvLineState(0)").size(), 1u) << "only its own poll";
+        EXPECT_EQ(Only(driver.calls, {"DrvLineState(0)"}).size(), 1u) << "only its own poll";
         EXPECT_EQ(Rec(kStation2000).state, StationIdle);
         EXPECT_EQ(Rec(kStation2000).peer, -1);
         EXPECT_EQ(Rec(kTrunk0).state, callerState);
@@ -229,7 +222,7 @@ TEST_F(PartyLinks, ARingbackOfAnExtensionFollowsOnlyTheExtensionItRang)
     Line(kStation2000).offHook = 0;
     StepFresh();
     EXPECT_EQ(Rec(kStation2000).state, AwaitHangup);
-    EXPECT_TRUE(driver.CallsStartingWith("DrvStopRing").empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvStopRing"}).empty());
     EXPECT_EQ(Rec(kStation2001).state, StationTalk);
 }
 
@@ -254,8 +247,8 @@ TEST_F(PartyLinks, ADialOutForgetsATrunkThatWasReleased)
     Put(kTrunk0, PlayPrompt);
     Press(kStation2000, "#");
     StepFresh();
-    EXPECT_TRUE(driver.CallsStartingWith("DrvDialOut").empty());
-    EXPECT_TRUE(driver.CallsStartingWith("DrvConnect").empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvDialOut"}).empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvConnect"}).empty());
     EXPECT_EQ(Rec(kTrunk0).state, PlayPrompt);
 }
 

@@ -9,8 +9,6 @@
 namespace switchboard::testing {
 namespace {
 
-using Calls = std::vector<std::string>;
-
 class StationBadInput : public StationFixture {
 protected:
     // Every channel that a call of this tick names lies on the board.
@@ -173,7 +171,7 @@ TEST_F(StationBadInput, KeysThatDeliverNothingNeverFillTheNumber)
     for (int i = 0; i < 5; ++i) StepFresh();
     EXPECT_EQ(Rec(kStation2000).digits, "200");
     EXPECT_EQ(Rec(kStation2000).state, DialingExtension);
-    EXPECT_EQ(driver.CallsStartingWith("DrvPlayFile"), Calls{});
+    EXPECT_EQ(Only(driver.calls, {"DrvPlayFile"}), Calls{});
 }
 
 // Every timed wait counts from `since`; a clock set back before it waits until the threshold

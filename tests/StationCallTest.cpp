@@ -2,15 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "callcontrol/VoiceFiles.h"
 #include "tests/StationFixture.h"
 
 namespace switchboard::testing {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-const char* const kNoAnswer = R"(DrvQueuePlayFile(0,"..\..\demowav\noan.wav",-1,0))";
-const char* const kRecordOffer = R"(DrvQueuePlayFile(0,"..\..\demowav\reclvword.wav",-1,0))";
+const std::string kNoAnswer = QueuePlayFileCall(0, voice::NoAnswer);
+const std::string kRecordOffer = QueuePlayFileCall(0, voice::RecordOffer);
 
 class StationCall : public StationFixture {
 protected:
@@ -39,14 +38,9 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
         Trunk trunk;  // where the trunk is after its own turn
     };
     const Calls unanswered{"DrvStopRing(0)", "DrvRingDone(0)", "DrvLineState(1)"};
-    auto then = [](Calls calls, const Calls& more) {
-        calls.insert(calls.end(), more.begin(), more.end());
-        return calls;
-    };
     const Calls prompts{"DrvStopPlay(1)", "DrvClearPlayQueue(1)",
-                        R"(DrvQueuePlayFile(1,"..\..\demowav\noan.wav",-1,0))",
-                        R"(DrvQueuePlayFile(1,"..\..\demowav\reclvword.wav",-1,0))",
-                        "DrvPlayQueue(1)"};
+                        QueuePlayFileCall(1, voice::NoAnswer),
+                        QueuePlayFileCall(1, voice::RecordOffer), "DrvPlayQueue(1)"};
     // clang-format off
     const Case cases[] = {
         {"still ringing", 14, 2, 0, 1, StationRinging,
@@ -58,20 +52,20 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
           "DrvConnect(0,10,1,10)", "DrvIsOffHook(0)"}, Trunk::Follows},
         // Stopped ringing unanswered, as after a line that dropped and came back between polls.
         {"ringing stopped, handset down", 3, 2, 0, 0, AwaitHangup,
-         then({"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
+         Then({"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
                "DrvIsOffHook(0)", "DrvIsRinging(0)"}, prompts), Trunk::OfferedUnlinked},
         {"15 s, caller on the line", 15, 2, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"})),
+         Then(Then({"DrvLineState(0)"}, unanswered), Then(prompts, {"DrvDisconnect(0)"})),
          Trunk::OfferedKeepsLink},
         {"15 s, handset just lifted", 15, 2, 1, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), then(prompts, {"DrvDisconnect(0)"})),
+         Then(Then({"DrvLineState(0)"}, unanswered), Then(prompts, {"DrvDisconnect(0)"})),
          Trunk::OfferedKeepsLink},
         {"15 s, caller line not read", 15, -1, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::OfferedUnlinked},
+         Then(Then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::OfferedUnlinked},
         {"15 s, caller gone", 15, 0, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::HungUp},
+         Then(Then({"DrvLineState(0)"}, unanswered), {"DrvDisconnect(0)"}), Trunk::HungUp},
         {"caller hangs up at 3 s", 3, 0, 0, 1, StationIdle,
-         then(then({"DrvLineState(0)", "DrvLineState(1)"}, unanswered), {"DrvDisconnect(0)"}),
+         Then(Then({"DrvLineState(0)", "DrvLineState(1)"}, unanswered), {"DrvDisconnect(0)"}),
          Trunk::HungUp},
         {"clock set back", -20, 2, 0, 1, StationRinging,
          {"DrvLineState(0)", "DrvLineState(1)", "DrvGetDtmf(0,1,1)", "DrvIsOffHook(0)",
@@ -116,7 +110,7 @@ TEST_F(StationCall, RingingTickAsksAndActsInOrder)
         case Trunk::HungUp:
             EXPECT_EQ(Rec(1).state, TrunkIdle);
             EXPECT_EQ(Rec(1).since, rangAt);
-            EXPECT_EQ(driver.CallsStartingWith("DrvOnHook"), Calls{"DrvOnHook(1)"});
+            EXPECT_EQ(Only(driver.calls, {"DrvOnHook"}), Calls{"DrvOnHook(1)"});
             break;
         }
     }
@@ -144,10 +138,10 @@ TEST_F(StationCall, HandsetLiftedAtFifteenSecondsIsANewOffHookNotAnAnswer)
     Line(kStation2000).ringing = 0;
     Step();
     EXPECT_EQ(Rec(kStation2000).state, StationIdle);
-    EXPECT_EQ(driver.CallsStartingWith("DrvConnect"), Calls{});
+    EXPECT_EQ(Only(driver.calls, {"DrvConnect"}), Calls{});
     StepFresh();
     EXPECT_EQ(Rec(kStation2000).state, StationOffHook);
-    EXPECT_EQ(driver.CallsStartingWith("DrvRecordFile"),
+    EXPECT_EQ(Only(driver.calls, {"DrvRecordFile"}),
               Calls{R"(DrvRecordFile(2,".\UserCh2000.wav","",1,0,0,0))"});
 }
 

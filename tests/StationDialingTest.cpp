@@ -2,12 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "callcontrol/VoiceFiles.h"
 #include "tests/StationFixture.h"
 
 namespace switchboard::testing {
 namespace {
-
-using Calls = std::vector<std::string>;
 
 class StationDialing : public StationFixture {
 protected:
@@ -116,15 +115,15 @@ TEST_F(TrunkSeizure, TakesTheFirstIdleTrunkInPoolOrderOrPlaysDialOutBusy)
         Step();
 
         if (c.seized == -1) {
-            EXPECT_EQ(driver.CallsStartingWith("DrvOffHook"), Calls{});
-            EXPECT_EQ(driver.CallsStartingWith("DrvPlayFile"),
-                      Calls{R"(DrvPlayFile(0,"..\..\demowav\dialoutbusy.wav",-1,0,0))"});
+            EXPECT_EQ(Only(driver.calls, {"DrvOffHook"}), Calls{});
+            EXPECT_EQ(Only(driver.calls, {"DrvPlayFile"}),
+                      Calls{PlayFileCall(0, voice::DialOutBusy)});
             EXPECT_EQ(Rec(0).state, AwaitHangup);
             EXPECT_EQ(Rec(0).peer, -1);
             EXPECT_EQ(Rec(0).dtmfText, "0");  // kept until the handset goes down
             continue;
         }
-        EXPECT_EQ(driver.CallsStartingWith("DrvOffHook"),
+        EXPECT_EQ(Only(driver.calls, {"DrvOffHook"}),
                   Calls{"DrvOffHook(" + std::to_string(c.seized) + ")"});
         EXPECT_EQ(Rec(c.seized).state, TrunkTalk);
         EXPECT_EQ(Rec(0).peer, c.seized);
@@ -157,7 +156,7 @@ TEST_F(StationDialing, ExtensionNumberRingsAnIdleExtensionOrGivesToneOrNoSuchUse
         Calls lastTick;
         std::string dtmfText;
     };
-    const char* noUser = R"(DrvPlayFile(2,"..\..\demowav\nouser1.wav",-1,0,0))";
+    const std::string noUser = PlayFileCall(2, voice::NoUserStation);
     // clang-format off
     const Case cases[] = {
         {"001", StationIdle, StationRingback,
@@ -214,7 +213,7 @@ TEST_F(StationDialing, RungExtensionEntersRingingInTheSamePassOnlyWhenHigher)
     Press(kStation2002, "1");
     Step();
     EXPECT_EQ(Rec(kStation2002).state, StationRingback);
-    EXPECT_EQ(driver.CallsStartingWith("DrvRingStation"), Calls{R"(DrvRingStation(3,"2002"))"});
+    EXPECT_EQ(Only(driver.calls, {"DrvRingStation"}), Calls{R"(DrvRingStation(3,"2002"))"});
     // Station 3 was handled before the ring, so it notices on the next tick.
     EXPECT_EQ(Rec(kStation2001).state, StationIdle);
     Line(kStation2001).ringing = 1;

@@ -20,17 +20,8 @@ protected:
 
     void SetUp() override { Start({2, 2, 1, 1, 1}); }
 
-    // What the program did, without the polls and without the key reads (every handler reads
-    // one key per tick; what happened to a key shows in dtmfText, digits and the keys left).
-    std::vector<std::string> Did() const
-    {
-        std::vector<std::string> did;
-        for (const std::string& call : driver.Actions())
-            if (call.rfind("DrvGetDtmf(", 0) != 0) did.push_back(call);
-        return did;
-    }
-
-    // One pass of call control with a fresh trace.
+    // One pass of call control, its calls alone in driver.calls. Did() leaves out the key
+    // reads: what happened to a key shows in dtmfText, digits and the keys left.
     void StepFresh()
     {
         driver.ClearCalls();

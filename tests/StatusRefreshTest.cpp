@@ -11,10 +11,11 @@
 namespace switchboard {
 namespace {
 
+using testing::Calls;
 using testing::FakeChannel;
 using testing::FakeDriver;
 using testing::MemoryListView;
-using Calls = std::vector<std::string>;
+using testing::Only;
 using Writes = std::vector<MemoryListView::Write>;
 
 class StatusRefreshTest : public ::testing::Test {
@@ -122,13 +123,13 @@ TEST_F(StatusRefreshTest, AsksForTheCallerIdOnlyWhileTheLineRingsAndTheCellIsEmp
 
     driver.ClearCalls();
     Refresh();  // not ringing
-    EXPECT_TRUE(driver.CallsStartingWith("DrvGetCallerId").empty());
+    EXPECT_TRUE(Only(driver.calls, {"DrvGetCallerId"}).empty());
 
     table.records[0].lineState = 3;
     driver.Channel(0).callerIdResult = 0;  // nothing yet: asked again next tick
     Refresh();
     Refresh();
-    EXPECT_EQ(driver.CallsStartingWith("DrvGetCallerId"),
+    EXPECT_EQ(Only(driver.calls, {"DrvGetCallerId"}),
               (Calls{"DrvGetCallerId(0,32)", "DrvGetCallerId(0,32)"}));
     EXPECT_EQ(list.Cell(0, 6), "");
 
@@ -136,7 +137,7 @@ TEST_F(StatusRefreshTest, AsksForTheCallerIdOnlyWhileTheLineRingsAndTheCellIsEmp
     driver.ClearCalls();
     Refresh();
     Refresh();
-    EXPECT_EQ(driver.CallsStartingWith("DrvGetCallerId"), (Calls{"DrvGetCallerId(0,32)"}));
+    EXPECT_EQ(Only(driver.calls, {"DrvGetCallerId"}), (Calls{"DrvGetCallerId(0,32)"}));
     EXPECT_EQ(list.Cell(0, 6), "13900001111");
 }
 

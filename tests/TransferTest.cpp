@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "callcontrol/VoiceFiles.h"
 #include "tests/TrunkFixture.h"
 
 namespace switchboard::testing {
@@ -15,10 +16,12 @@ constexpr int kStation2000 = 1;
 constexpr int kStation2001 = 2;
 constexpr int kNoStation = -1;
 
-const char* const kNoUser = R"(DrvPlayFile(0,"..\..\demowav\nouser.wav",-1,0,0))";
-const char* const kBusy = R"(DrvPlayFile(0,"..\..\demowav\busy.wav",-1,0,0))";
-const char* const kQueueTimeout = R"(DrvQueuePlayFile(0,"..\..\demowav\timeout.wav",-1,0))";
-const char* const kQueueByebye = R"(DrvQueuePlayFile(0,"..\..\demowav\Byebye.voc",-1,0))";
+const std::string kNoUser = PlayFileCall(0, voice::NoUser);
+const std::string kBusy = PlayFileCall(0, voice::Busy);
+const std::string kQueueTimeout = QueuePlayFileCall(0, voice::Timeout);
+const std::string kQueueByebye = QueuePlayFileCall(0, voice::Byebye);
+const std::string kQueueSwitchover = QueuePlayFileCall(0, voice::Switchover);
+const std::string kQueueBackground = QueuePlayFileCall(0, voice::Background);
 
 // A trunk on channel 0 and three extensions after it: 2000 on 1, 2001 on 2, 2002 on 3. The
 // extensions come after the trunk, so within a pass the trunk sees their states as the test set
@@ -76,14 +79,14 @@ TEST_F(TransferTest, NumberIsReadFromItsLeadingDigitsWithinItsFirst21Characters)
 
         EXPECT_EQ(Rec(kTrunk).dtmfText, c.keys);
         EXPECT_EQ(Rec(kTrunk).digits, "");
-        const auto rings = driver.CallsStartingWith("DrvRingStation");
+        const auto rings = Only(driver.calls, {"DrvRingStation"});
         if (c.rung == kNoStation) {
-            EXPECT_EQ(rings, Trace{});
-            EXPECT_EQ(driver.CallsStartingWith(kNoUser), Trace{kNoUser});
+            EXPECT_EQ(rings, Calls{});
+            EXPECT_EQ(Only(driver.calls, {kNoUser}), Calls{kNoUser});
             EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
         } else {
             EXPECT_EQ(rings,
-                      Trace{"DrvRingStation(" + std::to_string(c.rung) + ",\"13800138000\")"});
+                      Calls{"DrvRingStation(" + std::to_string(c.rung) + ",\"13800138000\")"});
             EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkRingback);
             EXPECT_EQ(Rec(kTrunk).peer, c.rung);
         }
@@ -96,8 +99,8 @@ TEST_F(TransferTest, DigitsCollectWithoutRenewingTheTimeOrStoppingThePrompt)
     const std::int64_t entered = Rec(kTrunk).since;
     Line(kTrunk).keys = {"2"};
     clock.Advance(4);
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).digits, "2");
     EXPECT_EQ(Rec(kTrunk).dtmfText, "2");
     EXPECT_EQ(Rec(kTrunk).since, entered);
@@ -117,12 +120,10 @@ TEST_F(TransferTest, IdleExtensionIsRungWhileTheCallerHearsMusic)
         clock.Advance(7);
         Line(kTrunk).keys = {"#"};
 
-        EXPECT_EQ(
-            StepTrace(kTrunk),
-            (Trace{"DrvGetDtmf(0,1,1)", "DrvRingStation(2,\"" + callerId + "\")", "DrvStopPlay(0)",
-                   "DrvClearPlayQueue(0)", R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
-                   R"(DrvQueuePlayFile(0,"background.wav",-1,0))", "DrvPlayQueue(0)",
-                   "DrvReleaseCount(0)"}));
+        EXPECT_EQ(StepCalls(kTrunk),
+                  (Calls{"DrvGetDtmf(0,1,1)", "DrvRingStation(2,\"" + callerId + "\")",
+                         "DrvStopPlay(0)", "DrvClearPlayQueue(0)", kQueueSwitchover,
+                         kQueueBackground, "DrvPlayQueue(0)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkRingback);
         EXPECT_EQ(Rec(kTrunk).peer, kStation2001);
         EXPECT_EQ(Rec(kTrunk).digits, "");
@@ -150,12 +151,12 @@ TEST_F(TransferTest, ExtensionInAnyOtherStateIsBusyAndTheMenuFollows)
         Put(kStation2001, state);
         Line(kStation2001).offHook = 1;
 
-        EXPECT_EQ(StepTrace(kTrunk),
-                  (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kBusy, "DrvReleaseCount(0)"}));
+        EXPECT_EQ(StepCalls(kTrunk),
+                  (Calls{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kBusy, "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::PlayPrompt);
         EXPECT_EQ(Rec(kTrunk).digits, "");
         EXPECT_EQ(Rec(kTrunk).peer, -1);
-        EXPECT_EQ(driver.CallsStartingWith("DrvRingStation"), Trace{});
+        EXPECT_EQ(Only(driver.calls, {"DrvRingStation"}), Calls{});
 
         Step();  // the busy prompt has ended: the menu again
         EXPECT_EQ(Rec(kTrunk).state, CallState::AwaitChoice);
@@ -168,8 +169,8 @@ TEST_F(TransferTest, NoSuchUserRestartsTheFifteenSeconds)
     clock.Advance(10);
     Rec(kTrunk).digits = "2999";
     Line(kTrunk).keys = {"#"};
-    EXPECT_EQ(StepTrace(kTrunk),
-              (Trace{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kNoUser, "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk),
+              (Calls{"DrvGetDtmf(0,1,1)", "DrvStopPlay(0)", kNoUser, "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
     EXPECT_EQ(Rec(kTrunk).digits, "");
     EXPECT_EQ(Rec(kTrunk).since, clock.now);
@@ -192,7 +193,7 @@ TEST_F(TransferTest, SlowNumberIsTimedOutAndItsDigitsDiscarded)
     Line(kTrunk).keys = {"1"};
     Line(kTrunk).releaseCount = 2;
 
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvStopPlay(0)", "DrvClearPlayQueue(0)", kQueueTimeout,
+    EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvStopPlay(0)", "DrvClearPlayQueue(0)", kQueueTimeout,
                                         kQueueByebye, "DrvPlayQueue(0)"}));
     EXPECT_EQ(Rec(kTrunk).state, CallState::PlayGoodbye);
     EXPECT_EQ(Rec(kTrunk).digits, "");
@@ -216,7 +217,7 @@ TEST_F(TransferTest, ReadThatDeliversNoCharacterAddsNothingToTheNumber)
     Rec(kTrunk).digits = "20";
     Rec(kTrunk).dtmfText = "920";
     Line(kTrunk).dtmfCount = 2;
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).digits, "20");
     EXPECT_EQ(Rec(kTrunk).dtmfText, "920");
 
@@ -241,7 +242,7 @@ TEST_F(TransferWithoutStationsTest, EveryNumberIsNoSuchUser)
         driver.ClearCalls();
         PressKeys(kTrunk, keys);
         for (std::size_t i = 0; i < keys.size(); ++i) Step();
-        EXPECT_EQ(driver.CallsStartingWith(kNoUser), Trace{kNoUser});
+        EXPECT_EQ(Only(driver.calls, {kNoUser}), Calls{kNoUser});
         EXPECT_EQ(Rec(kTrunk).state, CallState::EnterExtension);
     }
 }
@@ -262,7 +263,7 @@ TEST_F(TransferTest, CallerFollowsTheExtensionIntoTheCall)
         Put(kStation2001, c.station, kTrunk);
         Line(kStation2001).offHook = c.station == CallState::StationTalk ? 1 : 0;
         Line(kStation2001).ringing = c.station == CallState::StationRinging ? 1 : 0;
-        EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+        EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, c.trunk);
         EXPECT_EQ(Rec(kTrunk).peer, kStation2001);
     }
@@ -279,7 +280,7 @@ TEST_F(TransferTest, RingbackWithoutAValidPeerTouchesNoOtherChannel)
         if (peer >= 0 && peer < kMaxChannels) Rec(peer).state = CallState::StationTalk;
         Rec(kTrunk).dtmfText.clear();
         Line(kTrunk).keys = {"5"};
-        EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+        EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkRingback);
         EXPECT_EQ(Rec(kTrunk).dtmfText, "5");
 
@@ -306,7 +307,7 @@ TEST_F(TransferTest, KeysWhileRingingOrTalkingOnlyGrowTheShownDigits)
         PressKeys(kTrunk, "5*");
         Line(kTrunk).playing = 1;
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
+            EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).dtmfText, "92001#5*");
         EXPECT_EQ(Rec(kTrunk).digits, "");
         EXPECT_EQ(Rec(kTrunk).state, state);
@@ -342,10 +343,9 @@ TEST_F(TransferTest, FarEndReleaseEndsTheCall)
         Line(kTrunk).playing = 1;
         Line(kTrunk).releaseCount = 2;
 
-        const Trace trace = StepTrace(kTrunk);
-        const Trace tail(trace.end() - 5, trace.end());
-        EXPECT_EQ(tail, (Trace{"DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvStopPlay(0)",
-                               "DrvIsRecording(0)", "DrvOnHook(0)"}));
+        EXPECT_EQ(ReleaseCheckCalls(StepCalls(kTrunk), kTrunk),
+                  (Calls{"DrvReleaseCount(0)", "DrvIsPlaying(0)", "DrvStopPlay(0)",
+                         "DrvIsRecording(0)", "DrvOnHook(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
         EXPECT_EQ(Rec(kTrunk).peer, -1);
         EXPECT_EQ(Rec(kTrunk).digits, "");
@@ -358,11 +358,8 @@ TEST_F(TransferTest, FarEndReleaseEndsTheCall)
 TEST_F(TransferTest, CallerIsPutThroughFromTheMenu)
 {
     PutInCall(kTrunk, CallState::AwaitChoice);
-    Trace actions;
-    auto tick = [&] {
-        const Trace step = StepActions(kTrunk);
-        actions.insert(actions.end(), step.begin(), step.end());
-    };
+    Calls actions;
+    auto tick = [&] { actions = Then(actions, Without(StepCalls(kTrunk), kPolls)); };
 
     Line(kTrunk).keys = {"9"};
     tick();
@@ -383,16 +380,16 @@ TEST_F(TransferTest, CallerIsPutThroughFromTheMenu)
     Line(kTrunk).playing = 0;
     tick();
 
-    const Trace expected{
+    const Calls expected{
         "DrvGetDtmf(0,1,1)",
         "DrvClearDtmf(0)",
-        R"(DrvPlayFile(0,"..\..\demowav\entercode.wav",-1,0,0))",
+        PlayFileCall(0, voice::EnterCode),
         "DrvGetDtmf(0,1,1)",
         "DrvRingStation(2,\"13800138000\")",
         "DrvStopPlay(0)",
         "DrvClearPlayQueue(0)",
-        R"(DrvQueuePlayFile(0,"switchover.wav",-1,0))",
-        R"(DrvQueuePlayFile(0,"background.wav",-1,0))",
+        kQueueSwitchover,
+        kQueueBackground,
         "DrvPlayQueue(0)",
         "DrvGetDtmf(0,1,1)",
         "DrvGetDtmf(0,1,1)",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,12 @@
 
 namespace switchboard::testing {
 
-using Trace = std::vector<std::string>;
-
 // A started board whose trunk flows are driven one pass at a time, with the calls of one
 // trunk's handler picked out of the pass.
 class TrunkFixture : public BoardFixture {
 protected:
     // Runs one pass of call control and returns the calls of `ch`'s handler in that pass.
-    Trace StepTrace(int ch)
+    Calls StepCalls(int ch)
     {
         driver.ClearCalls();
         Step();
@@ -25,12 +24,12 @@ protected:
     // Trunk handlers read no line state themselves, so a trunk's turn runs from the read of its
     // line up to the next read. A station's handler may read its caller's line; the trunks in
     // these tests come before their stations, so the first read of a trunk's line is its turn.
-    Trace HandlerCalls(int ch) const
+    Calls HandlerCalls(int ch) const
     {
         const std::string ownRead = "DrvLineState(" + std::to_string(ch) + ")";
         const auto& calls = driver.calls;
         auto turn = std::find(calls.begin(), calls.end(), ownRead);
-        Trace handler;
+        Calls handler;
         if (turn == calls.end()) return handler;
         for (auto call = turn + 1; call != calls.end(); ++call) {
             if (call->rfind("DrvLineState(", 0) == 0) break;
@@ -39,18 +38,14 @@ protected:
         return handler;
     }
 
-    // The same without the polling questions: what the handler did.
-    Trace StepActions(int ch)
+    // The calls from the last release check of `ch` on, to the end of `calls` (none when there
+    // is no release check).
+    static Calls ReleaseCheckCalls(const Calls& calls, int ch)
     {
-        const char* const questions[] = {"DrvReleaseCount(", "DrvIsPlaying(", "DrvIsRecording(",
-                                         "DrvSignalCount("};
-        Trace actions;
-        for (const std::string& call : StepTrace(ch)) {
-            bool question = false;
-            for (const char* q : questions) question = question || call.rfind(q, 0) == 0;
-            if (!question) actions.push_back(call);
-        }
-        return actions;
+        const std::string check = "DrvReleaseCount(" + std::to_string(ch) + ")";
+        const auto last = std::find(calls.rbegin(), calls.rend(), check);
+        if (last == calls.rend()) return {};
+        return Calls(std::prev(last.base()), calls.end());
     }
 
     // Queues keys for the line, one per DTMF read.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "callcontrol/VoiceFiles.h"
 #include "tests/TrunkFixture.h"
 
 namespace switchboard::testing {
@@ -12,15 +13,15 @@ namespace {
 
 constexpr int kTrunk = 0;
 
-const char* const kWelcome = R"(DrvPlayFile(0,"..\..\demowav\welcome.wav",-1,0,0))";
-const char* const kMenu = R"(DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0))";
-const char* const kRecordOffer = R"(DrvPlayFile(0,"..\..\demowav\reclvword.wav",-1,0,0))";
-const char* const kByebye = R"(DrvPlayFile(0,"..\..\demowav\Byebye.voc",-1,0,0))";
-const char* const kEnterCode = R"(DrvPlayFile(0,"..\..\demowav\entercode.wav",-1,0,0))";
-const char* const kPlayMessage = R"(DrvPlayFile(0,".\test.voc",-1,0,0))";
+const std::string kWelcome = PlayFileCall(0, voice::Welcome);
+const std::string kMenu = PlayFileCall(0, voice::Select);
+const std::string kRecordOffer = PlayFileCall(0, voice::RecordOffer);
+const std::string kByebye = PlayFileCall(0, voice::Byebye);
+const std::string kEnterCode = PlayFileCall(0, voice::EnterCode);
+const std::string kPlayMessage = PlayFileCall(0, voice::Message);
 const char* const kRecordMessage = R"(DrvRecordFile(0,".\test.voc","",1,0,0,0))";
-const char* const kQueueTimeout = R"(DrvQueuePlayFile(0,"..\..\demowav\timeout.wav",-1,0))";
-const char* const kQueueByebye = R"(DrvQueuePlayFile(0,"..\..\demowav\Byebye.voc",-1,0))";
+const std::string kQueueTimeout = QueuePlayFileCall(0, voice::Timeout);
+const std::string kQueueByebye = QueuePlayFileCall(0, voice::Byebye);
 
 class AttendantTest : public TrunkFixture {
 protected:
@@ -34,7 +35,7 @@ TEST_F(AttendantTest, RingingLineIsAnsweredWithItsCallerIdAndNoReleaseCheck)
     Line(kTrunk).callerId = "13800138000";
     Line(kTrunk).releaseCount = 2;  // even a released far end is not looked at in this tick
 
-    EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetCallerId(0,32)", "DrvOffHook(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetCallerId(0,32)", "DrvOffHook(0)"}));
     EXPECT_EQ(Rec(kTrunk).state, CallState::PlayWelcome);
     EXPECT_EQ(Rec(kTrunk).callerId, "13800138000");
 }
@@ -75,7 +76,7 @@ TEST_F(AttendantTest, IdleTrunkWhoseLineIsNotRingingDoesNothing)
     for (int lineState : {0, 1, 2, 5, -1}) {
         SCOPED_TRACE(lineState);
         Line(kTrunk).lineState = lineState;
-        EXPECT_EQ(StepTrace(kTrunk), Trace{});
+        EXPECT_EQ(StepCalls(kTrunk), Calls{});
         EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
     }
 }
@@ -86,7 +87,7 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
 {
     struct Case {
         int lineState;
-        Trace trace;
+        Calls trace;
         CallState next;
     };
     // clang-format off
@@ -100,7 +101,7 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
         SCOPED_TRACE(c.lineState);
         Put(kTrunk, CallState::PlayWelcome);
         Line(kTrunk).lineState = c.lineState;
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
     }
 }
@@ -113,7 +114,7 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
         const char* name;
         int lineState;
         int playing;
-        Trace trace;
+        Calls trace;
         CallState next;
     };
     // clang-format off
@@ -139,7 +140,7 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
         Line(kTrunk).lineState = c.lineState;
         Line(kTrunk).playing = c.playing;
         Line(kTrunk).keys = {"5"};
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).since, c.next == CallState::AwaitChoice ? clock.now : 0);
         EXPECT_EQ(Rec(kTrunk).dtmfText, "");
@@ -151,7 +152,7 @@ TEST_F(AttendantTest, MenuKeyReadWhileNothingPlaysIsTheChoice)
 {
     struct Case {
         std::string key;
-        const char* prompt;  // nullptr: no choice
+        std::string prompt;  // empty: no choice
         CallState next;
         bool stampsSince;
     };
@@ -161,12 +162,12 @@ TEST_F(AttendantTest, MenuKeyReadWhileNothingPlaysIsTheChoice)
         {"1", kRecordOffer, CallState::AwaitRecordStart, true},
         {"2", kPlayMessage, CallState::PlayMessage, false},
         {"9", kEnterCode, CallState::EnterExtension, true},
-        {"3", nullptr, CallState::AwaitChoice, false},
-        {"8", nullptr, CallState::AwaitChoice, false},
-        {"*", nullptr, CallState::AwaitChoice, false},
-        {"#", nullptr, CallState::AwaitChoice, false},
-        {"A", nullptr, CallState::AwaitChoice, false},
-        {"\xB0", nullptr, CallState::AwaitChoice, false},
+        {"3", "", CallState::AwaitChoice, false},
+        {"8", "", CallState::AwaitChoice, false},
+        {"*", "", CallState::AwaitChoice, false},
+        {"#", "", CallState::AwaitChoice, false},
+        {"A", "", CallState::AwaitChoice, false},
+        {"\xB0", "", CallState::AwaitChoice, false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -177,10 +178,10 @@ TEST_F(AttendantTest, MenuKeyReadWhileNothingPlaysIsTheChoice)
         Rec(kTrunk).dtmfText.clear();
         Line(kTrunk).keys = {c.key};
 
-        Trace expected{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", "DrvIsPlaying(0)"};
-        if (c.prompt) expected.push_back(c.prompt);
+        Calls expected{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)", "DrvIsPlaying(0)"};
+        if (!c.prompt.empty()) expected.push_back(c.prompt);
         expected.push_back("DrvReleaseCount(0)");
-        EXPECT_EQ(StepTrace(kTrunk), expected);
+        EXPECT_EQ(StepCalls(kTrunk), expected);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).since, c.stampsSince ? clock.now : menuStart);
         EXPECT_EQ(Rec(kTrunk).dtmfText, c.key);
@@ -197,7 +198,7 @@ TEST_F(AttendantTest, MenuKeyReadWhileAPromptPlaysIsEchoedAndDropped)
         Rec(kTrunk).dtmfText = "7";
         Line(kTrunk).playing = 1;
         Line(kTrunk).keys = {key};
-        EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)",
+        EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)",
                                             "DrvIsPlaying(0)", "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, CallState::AwaitChoice);
         EXPECT_EQ(Rec(kTrunk).since, menuStart);
@@ -225,7 +226,7 @@ TEST_F(AttendantTest, RecordChoiceMovesOnOnlyWithALine)
         Rec(kTrunk).since = menuStart;
         Line(kTrunk).lineState = c.lineState;
         Line(kTrunk).keys = {"1"};
-        EXPECT_EQ(StepTrace(kTrunk), (Trace{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)",
+        EXPECT_EQ(StepCalls(kTrunk), (Calls{"DrvGetDtmf(0,1,1)", "DrvClearDtmf(0)",
                                             "DrvIsPlaying(0)", kRecordOffer,
                                             "DrvReleaseCount(0)"}));
         EXPECT_EQ(Rec(kTrunk).state, c.next);
@@ -237,7 +238,7 @@ TEST_F(AttendantTest, RecordChoiceMovesOnOnlyWithALine)
 // prompt plays or while the driver counts two signals or more.
 TEST_F(AttendantTest, SilentCallerAtTheMenuIsTimedOut)
 {
-    const Trace goodbye{"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvSignalCount(0)",
+    const Calls goodbye{"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvSignalCount(0)",
                         "DrvStopPlay(0)", "DrvClearPlayQueue(0)", kQueueTimeout, kQueueByebye,
                         "DrvPlayQueue(0)", "DrvReleaseCount(0)"};
     struct Case {
@@ -245,7 +246,7 @@ TEST_F(AttendantTest, SilentCallerAtTheMenuIsTimedOut)
         int playing;
         int signalCount;
         std::int64_t elapsed;
-        Trace trace;
+        Calls trace;
         CallState next;
     };
     // clang-format on
@@ -269,7 +270,7 @@ TEST_F(AttendantTest, SilentCallerAtTheMenuIsTimedOut)
         Rec(kTrunk).since = clock.now - c.elapsed;
         Line(kTrunk).playing = c.playing;
         Line(kTrunk).signalCount = c.signalCount;
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
     }
 }
@@ -283,7 +284,7 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
         std::string key;
         int playing;
         std::int64_t elapsed;
-        Trace trace;
+        Calls trace;
         CallState next;
     };
     // clang-format off
@@ -311,7 +312,7 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
         Rec(kTrunk).dtmfText = "1";
         Line(kTrunk).playing = c.playing;
         if (!c.key.empty()) Line(kTrunk).keys = {c.key};
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).dtmfText, "1" + c.key);
     }
@@ -331,11 +332,10 @@ TEST_F(AttendantTest, RecordOfferOnALineThatReadsIdleHangsUpInsteadOfRecording)
             PutInCall(kTrunk, CallState::AwaitRecordStart);
             Line(kTrunk).lineState = lineState;
             Line(kTrunk).playing = playing;
-            Trace expected = {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"};
+            Calls expected = {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"};
             if (playing) expected.insert(expected.begin() + 1, "DrvStopPlay(0)");
-            EXPECT_EQ(StepTrace(kTrunk), expected);
+            EXPECT_EQ(StepCalls(kTrunk), expected);
             EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
-            EXPECT_TRUE(driver.CallsStartingWith("DrvRecordFile").empty());
         }
     }
 }
@@ -349,7 +349,7 @@ TEST_F(AttendantTest, MessagePlaybackAndRecordingEndAtAKeyOrByThemselves)
         CallState state;
         std::string key;
         int running;  // playing in PlayMessage, recording in RecordMessage
-        Trace trace;
+        Calls trace;
         CallState next;
     };
     // clang-format off
@@ -378,7 +378,7 @@ TEST_F(AttendantTest, MessagePlaybackAndRecordingEndAtAKeyOrByThemselves)
         Line(kTrunk).playing = c.state == CallState::PlayMessage ? c.running : 0;
         Line(kTrunk).recording = c.state == CallState::RecordMessage ? c.running : 0;
         if (!c.key.empty()) Line(kTrunk).keys = {c.key};
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).dtmfText, c.key);
     }
@@ -392,7 +392,7 @@ TEST_F(AttendantTest, GoodbyeHangsUpOnceNothingPlays)
         const char* name;
         int playing;
         int releaseCount;
-        Trace trace;
+        Calls trace;
         CallState next;
         std::string dtmfText;
     };
@@ -418,7 +418,7 @@ TEST_F(AttendantTest, GoodbyeHangsUpOnceNothingPlays)
         Line(kTrunk).playing = c.playing;
         Line(kTrunk).releaseCount = c.releaseCount;
         Line(kTrunk).keys = {"7"};
-        EXPECT_EQ(StepTrace(kTrunk), c.trace);
+        EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).dtmfText, c.dtmfText);
         if (c.next == CallState::TrunkIdle) {
@@ -470,15 +470,8 @@ TEST_F(AttendantTest, FarEndReleaseEndsTheCallInEveryState)
         Line(kTrunk).keys.clear();
         if (!c.key.empty()) Line(kTrunk).keys = {c.key};
 
-        const Trace trace = StepTrace(kTrunk);
-        Trace tail;
-        for (std::size_t i = trace.size(); i-- > 0;) {
-            if (trace[i] == "DrvReleaseCount(0)") {
-                tail.assign(trace.begin() + static_cast<std::ptrdiff_t>(i), trace.end());
-                break;
-            }
-        }
-        Trace expected{"DrvReleaseCount(0)", "DrvIsPlaying(0)"};
+        const Calls tail = ReleaseCheckCalls(StepCalls(kTrunk), kTrunk);
+        Calls expected{"DrvReleaseCount(0)", "DrvIsPlaying(0)"};
         if (c.playing) expected.push_back("DrvStopPlay(0)");
         expected.push_back("DrvIsRecording(0)");
         if (c.recording) expected.push_back("DrvStopRecord(0)");
@@ -496,8 +489,8 @@ TEST_F(AttendantTest, ReleaseCountBelowTwoKeepsTheCall)
     PutInCall(kTrunk, CallState::PlayMessage);
     Line(kTrunk).playing = 1;
     Line(kTrunk).releaseCount = 1;
-    EXPECT_EQ(StepTrace(kTrunk),
-              (Trace{"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"}));
+    EXPECT_EQ(StepCalls(kTrunk),
+              (Calls{"DrvGetDtmf(0,1,1)", "DrvIsPlaying(0)", "DrvReleaseCount(0)"}));
     EXPECT_EQ(Rec(kTrunk).state, CallState::PlayMessage);
 }
 
@@ -569,11 +562,8 @@ TEST_F(AttendantTest, OddDtmfReadsAtTheMenu)
 TEST_F(AttendantTest, CallerLeavesAndHearsAMessageThenSaysGoodbye)
 {
     FakeChannel& line = Line(kTrunk);
-    Trace actions;
-    auto tick = [&] {
-        const Trace step = StepActions(kTrunk);
-        actions.insert(actions.end(), step.begin(), step.end());
-    };
+    Calls actions;
+    auto tick = [&] { actions = Then(actions, Without(StepCalls(kTrunk), kPolls)); };
 
     line.lineState = 3;
     line.callerIdResult = 1;
@@ -612,7 +602,7 @@ TEST_F(AttendantTest, CallerLeavesAndHearsAMessageThenSaysGoodbye)
     line.playing = 0;
     tick();  // hung up
 
-    const Trace expected{
+    const Calls expected{
         "DrvGetCallerId(0,32)",
         "DrvOffHook(0)",
         kWelcome,

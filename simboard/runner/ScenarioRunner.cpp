@@ -7,6 +7,7 @@
 
 #include "simboard/AudioFiles.h"
 #include "simboard/runner/ListPrinter.h"
+#include "simboard/runner/SecondsText.h"
 #include "simboard/runner/StateNames.h"
 
 namespace switchboard::runner {
@@ -125,7 +126,10 @@ BoardDriver& ScenarioRunner::Driver()
 void ScenarioRunner::MakeRunningBoard()
 {
     tracer_.reset();
-    if (options_.trace) tracer_ = std::make_unique<TracingDriver>(*board_, out_);
+    if (options_.trace) {
+        tracer_ = std::make_unique<TracingDriver>(
+            *board_, out_, [&board = *board_] { return SecondsText(board.NowMs()); });
+    }
     clock_ = std::make_unique<SimClock>(*board_);
     running_ = std::make_unique<RunningBoard>(Driver(), *clock_, list_, options_.callingNumber);
 }

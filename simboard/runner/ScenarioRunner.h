@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/RunningBoard.h"
+#include "boarddriver/TracingDriver.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/ScenarioScript.h"
 #include "simboard/runner/TextListView.h"
-#include "simboard/runner/TracingDriver.h"
 
 namespace switchboard::runner {
 

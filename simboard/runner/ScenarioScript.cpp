@@ -4,8 +4,8 @@
 
 #include "app/ChannelListView.h"
 #include "simboard/SimBoard.h"
+#include "simboard/runner/SecondsText.h"
 #include "simboard/runner/StateNames.h"
-#include "simboard/runner/TracingDriver.h"
 
 namespace switchboard::runner {
 

@@ -1,6 +1,6 @@
 #include "simboard/traffic/ActionLog.h"
 
-#include "simboard/runner/TracingDriver.h"
+#include "simboard/runner/SecondsText.h"
 
 namespace switchboard::traffic {
 

@@ -7,7 +7,7 @@
 
 #include "callcontrol/VoiceFiles.h"
 #include "simboard/AudioFiles.h"
-#include "simboard/runner/TracingDriver.h"
+#include "simboard/runner/SecondsText.h"
 
 namespace switchboard::traffic {
 

@@ -8,8 +8,8 @@
 #include "app/RunningBoard.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
+#include "simboard/runner/SecondsText.h"
 #include "simboard/runner/TextListView.h"
-#include "simboard/runner/TracingDriver.h"
 
 namespace switchboard::traffic {
 

@@ -5,7 +5,7 @@
 
 #include <wx/frame.h>
 
-#include "app/ChannelListCtrl.h"
+#include "app/window/ChannelListCtrl.h"
 
 namespace switchboard::testing {
 namespace {

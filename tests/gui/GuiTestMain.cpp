@@ -5,7 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "app/FontAliases.h"
+#include "app/window/FontAliases.h"
 
 int main(int argc, char** argv)
 {

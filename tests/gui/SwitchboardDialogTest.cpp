@@ -10,8 +10,8 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include "app/BoardChoice.h"
-#include "app/SwitchboardDialog.h"
+#include "app/window/BoardChoice.h"
+#include "app/window/SwitchboardDialog.h"
 #include "simboard/SimBoard.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FakeDriver.h"
@@ -177,14 +177,14 @@ public:
     ScopedVariable(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name)) previous_ = old;
-        setenv(name, value, 1);
+        wxSetEnv(name, value);
     }
     ~ScopedVariable()
     {
         if (previous_)
-            setenv(name_, previous_->c_str(), 1);
+            wxSetEnv(name_, *previous_);
         else
-            unsetenv(name_);
+            wxUnsetEnv(name_);
     }
 
 private:
@@ -258,8 +258,7 @@ TEST_P(DialogCloseTest, ClosesTheDriverOnceOnlyIfStartWasPressed)
     else
         dialog->Close();
 
-    EXPECT_EQ(driver.CallsStartingWith("DrvClose").size(),
-              static_cast<std::size_t>(c.expectedCloses));
+    EXPECT_EQ(Only(driver.calls, {"DrvClose"}).size(), static_cast<std::size_t>(c.expectedCloses));
     if (c.expectedCloses > 0) {
         EXPECT_EQ(driver.calls.back(), "DrvClose()");
     }

@@ -10,7 +10,9 @@
 #include "simboard/SimBoard.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
+#ifndef _WIN32
 #include "tests/simboard/FileSizeLimit.h"
+#endif
 
 namespace switchboard::runner {
 namespace {
@@ -106,7 +108,7 @@ int Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-std::string Contents(const fs::path& path)
+[[maybe_unused]] std::string Contents(const fs::path& path)  // not every platform uses it
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream contents;
@@ -120,9 +122,9 @@ TEST_F(ScenarioRunnerTest, TicksFallEveryTenthOfASecondAfterStart)
     const Result result = Run("wait 0.25\nstart\nwait 0.3\n", true);
     ASSERT_EQ(result.status, kScenarioPassed) << result.err;
     EXPECT_FALSE(Contains(result.out, "0.250 DrvLineVoltage(0)"));
-    EXPECT_TRUE(Contains(result.out, "0.350 DrvLineVoltage(0)\n"));
-    EXPECT_TRUE(Contains(result.out, "0.450 DrvLineState(0)\n"));
-    EXPECT_TRUE(Contains(result.out, "0.550 DrvLineState(7)\n"));
+    EXPECT_TRUE(Contains(result.out, "0.350 DrvLineVoltage(0) = -48\n"));
+    EXPECT_TRUE(Contains(result.out, "0.450 DrvLineState(0) = 0\n"));
+    EXPECT_TRUE(Contains(result.out, "0.550 DrvLineState(7) = 0\n"));
     EXPECT_FALSE(Contains(result.out, "0.650"));
 }
 
@@ -238,6 +240,7 @@ TEST_F(ScenarioRunnerTest, APromptThatCannotBeReadIsSaidOncePerFile)
     EXPECT_FALSE(Contains(result.err, "welcome.wav"));
 }
 
+#ifndef _WIN32  // Windows has no per-process file-size limit to fail the writes with
 // The disk fills while a caller leaves a message: the runner notes it, the recording ends there
 // and the call goes back to the menu as after any recording, and the message before it is kept.
 TEST_F(ScenarioRunnerTest, AMessageTheDiskRefusesIsNotedAndTheOneBeforeItIsKept)
@@ -261,6 +264,7 @@ TEST_F(ScenarioRunnerTest, AMessageTheDiskRefusesIsNotedAndTheOneBeforeItIsKept)
         << result.out;
     EXPECT_EQ(Contents(folder / "test.voc"), before);
 }
+#endif
 
 TEST_F(ScenarioRunnerTest, AnActionWithoutEffectIsNotedAndTheRunGoesOn)
 {
@@ -275,8 +279,9 @@ TEST_F(ScenarioRunnerTest, AnOpenErrorFailsTheNextOpenOnly)
     const Result result = Run("open-error 没有板卡\nstart\nwait 1\nclose\n", true);
     EXPECT_EQ(result.status, kScenarioPassed);
     EXPECT_TRUE(Contains(result.out, "message box (switchboard): 没有板卡  [OK]\n"));
-    EXPECT_FALSE(Contains(result.out, "DrvLineState"));       // no timer after a failed open
-    EXPECT_TRUE(Contains(result.out, "1.000 DrvClose()\n"));  // Start was pressed
+    EXPECT_FALSE(Contains(result.out, "DrvLineState"));  // no timer after a failed open
+    EXPECT_TRUE(Contains(result.out, "0.000 DrvGetErrorText(128) = 0 \"没有板卡\"\n"));
+    EXPECT_TRUE(Contains(result.out, "1.000 DrvClose() = 0\n"));  // Start was pressed
 
     const Result again = Run("open-error 没有板卡\nstart\nstart\nwait 0.1\nexpect 0 3 空闲\n");
     EXPECT_EQ(again.status, kScenarioPassed) << again.err;
@@ -286,19 +291,22 @@ TEST_F(ScenarioRunnerTest, CloseClosesTheDriverOnlyOnceStartWasPressed)
 {
     EXPECT_FALSE(Contains(Run("wait 1\nclose\n", true).out, "DrvClose"));
     const Result started = Run("start\nwait 0.2\nclose\nwait 1\nshow\n", true);
-    EXPECT_TRUE(Contains(started.out, "0.200 DrvClose()\n"));
+    EXPECT_TRUE(Contains(started.out, "0.200 DrvClose() = 0\n"));
     EXPECT_FALSE(Contains(started.out, "0.300"));  // no ticks after the window closed
 }
 
-TEST_F(ScenarioRunnerTest, TraceShowsEveryCallWithItsArguments)
+// Each call as the tests compare calls, then its result and what it put in a buffer.
+TEST_F(ScenarioRunnerTest, TraceShowsEveryCallWithItsArgumentsAndResult)
 {
-    const Result result = Run("start\nwait 0.1\ncall 0 13800138000\nwait 0.2\n", true);
+    const Result result =
+        Run("start\nwait 0.1\ncall 0 13800138000\nuntil 0 AwaitChoice\nkeys 0 5\nwait 0.1\n", true);
     EXPECT_TRUE(
-        Contains(result.out, "0.000 DrvOpen(\"\",\"\")\n0.000 DrvGetChannelCount(count)\n"));
-    EXPECT_TRUE(Contains(result.out, "0.000 DrvStationSetup(4,18)\n"));
-    EXPECT_TRUE(Contains(result.out, "0.200 DrvGetCallerId(0,buffer,32)\n"));
+        Contains(result.out, "0.000 DrvOpen(\"\",\"\") = 0\n0.000 DrvGetChannelCount() = 0 8\n"));
+    EXPECT_TRUE(Contains(result.out, "0.000 DrvStationSetup(4,18) = 0\n"));
+    EXPECT_TRUE(Contains(result.out, "0.200 DrvGetCallerId(0,32) = 11 \"13800138000\"\n"));
     EXPECT_TRUE(
-        Contains(result.out, "0.300 DrvPlayFile(0,\"..\\..\\demowav\\welcome.wav\",-1,0,0)\n"));
+        Contains(result.out, "0.300 DrvPlayFile(0,\"..\\..\\demowav\\welcome.wav\",-1,0,0) = 0\n"));
+    EXPECT_TRUE(Contains(result.out, " DrvGetDtmf(0,1,1) = 1 \"5\"\n"));
 }
 
 TEST_F(ScenarioRunnerTest, BoardLaysOutTheChannelsBeforeStart)

@@ -1,7 +1,9 @@
 // Playback lengths and queues, and recordings as real audio files.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -99,8 +101,9 @@ TEST_F(SimBoardAudioTest, UnreadableFilePlaysForNoTimeAndIsSaidOnce)
               "directory); it plays for no time");
 }
 
+#ifndef _WIN32
 // Opening a named pipe for reading waits for a writer: a prompt that is one must be refused at
-// once, or the whole poll waits with it.
+// once, or the whole poll waits with it. (Windows has no named pipes among its files.)
 TEST_F(SimBoardAudioTest, APromptThatIsNoRegularFileIsRefusedWithoutWaiting)
 {
     const std::filesystem::path pipe = folder / "prompts" / "pipe.wav";
@@ -128,6 +131,7 @@ TEST_F(SimBoardAudioTest, APromptThatIsNoRegularFileIsRefusedWithoutWaiting)
     EXPECT_EQ(sim::ReadAudioInfo("prompts").problem, "a folder");
     EXPECT_EQ(sim::ReadAudioInfo("prompts/hello.wav").problem, "");
 }
+#endif
 
 TEST_F(SimBoardAudioTest, QueuePlaysInOrderSkippingUnreadableFiles)
 {

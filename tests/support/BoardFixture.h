@@ -7,6 +7,7 @@
 
 #include "app/RunningBoard.h"
 #include "callcontrol/ChannelTable.h"
+#include "tests/support/Calls.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/MemoryListView.h"
@@ -16,7 +17,8 @@ namespace switchboard::testing {
 inline constexpr const char* kTestCallingNumber = "02012345678";
 
 // A started board with a recording fake driver, an in-memory list and a settable clock.
-// Start(types) presses Start; Tick() runs one poll tick; Step() runs call control alone.
+// Start(types) presses Start; Tick() runs one poll tick; Step() runs call control alone; Did()
+// is what the program did in the calls since they were last cleared.
 class BoardFixture : public ::testing::Test {
 protected:
     FakeDriver driver;
@@ -34,6 +36,16 @@ protected:
     }
     void Tick() { running.Tick(); }
     void Step() { running.Control().CallControlStep(); }
+
+    // The calls without the polls and the key reads.
+    Calls Did() const { return Without(Without(driver.calls, kPolls), kKeyReads); }
+    // One poll tick, and what the program did in it.
+    Calls DidInTick()
+    {
+        driver.ClearCalls();
+        Tick();
+        return Did();
+    }
 
     ChannelRecord& Rec(int ch) { return table.records.at(static_cast<std::size_t>(ch)); }
     FakeChannel& Line(int ch) { return driver.Channel(ch); }

@@ -3,32 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "boarddriver/DriverCallText.h"
+
 namespace switchboard::testing {
-
-namespace {
-std::string Arg(int value) { return std::to_string(value); }
-std::string Arg(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
-
-template <typename First, typename... Rest>
-std::string Args(First first, Rest... rest)
-{
-    std::string text = Arg(first);
-    ((text += "," + Arg(rest)), ...);
-    return text;
-}
-
-template <typename... A>
-std::string Call(const char* name, A... args)
-{
-    return std::string(name) + "(" + Args(args...) + ")";
-}
-
-const char* const kQuestions[] = {
-    "DrvLineState(",   "DrvReleaseCount(", "DrvSignalCount(", "DrvIsPlaying(",
-    "DrvIsRecording(", "DrvIsOffHook(",    "DrvIsRinging(",   "DrvPlayTime(",
-    "DrvPlayBytes(",   "DrvRecordTime(",   "DrvRecordBytes(", "DrvLineVoltage(",
-};
-}  // namespace
 
 void FakeDriver::SetTypes(const std::vector<int>& types)
 {
@@ -36,34 +13,15 @@ void FakeDriver::SetTypes(const std::vector<int>& types)
     for (std::size_t ch = 0; ch < types.size(); ++ch) channels.at(ch).type = types[ch];
 }
 
-std::vector<std::string> FakeDriver::Actions() const
-{
-    std::vector<std::string> actions;
-    for (const std::string& call : calls) {
-        const bool question = std::any_of(std::begin(kQuestions), std::end(kQuestions),
-                                          [&](const char* q) { return call.rfind(q, 0) == 0; });
-        if (!question) actions.push_back(call);
-    }
-    return actions;
-}
-
-std::vector<std::string> FakeDriver::CallsStartingWith(const std::string& prefix) const
-{
-    std::vector<std::string> found;
-    for (const std::string& call : calls)
-        if (call.rfind(prefix, 0) == 0) found.push_back(call);
-    return found;
-}
-
 int FakeDriver::DrvOpen(const char* a, const char* b)
 {
-    Log(Call("DrvOpen", a, b));
+    Log(DriverCallText("DrvOpen", {a, b}));
     return openResult;
 }
 
 int FakeDriver::DrvGetErrorText(char* buffer, int size)
 {
-    Log(Call("DrvGetErrorText", size));
+    Log(DriverCallText("DrvGetErrorText", {buffer, size}));
     if (buffer == nullptr || size <= 0) return -1;
     if (errorTextFillsBuffer) {
         std::memset(buffer, 'E', static_cast<std::size_t>(size));
@@ -77,76 +35,76 @@ int FakeDriver::DrvGetErrorText(char* buffer, int size)
 
 int FakeDriver::DrvGetChannelCount(std::int16_t* count)
 {
-    Log("DrvGetChannelCount()");
+    Log(DriverCallText("DrvGetChannelCount", {count}));
     *count = channelCount;
     return 0;
 }
 
 int FakeDriver::DrvGetChannelType(int ch)
 {
-    Log(Call("DrvGetChannelType", ch));
+    Log(DriverCallText("DrvGetChannelType", {ch}));
     return Channel(ch).type;
 }
 
 int FakeDriver::DrvStationSetup(int ch, int value)
 {
-    Log(Call("DrvStationSetup", ch, value));
+    Log(DriverCallText("DrvStationSetup", {ch, value}));
     return 0;
 }
 int FakeDriver::DrvChannelSetupA(int ch, int value)
 {
-    Log(Call("DrvChannelSetupA", ch, value));
+    Log(DriverCallText("DrvChannelSetupA", {ch, value}));
     return 0;
 }
 int FakeDriver::DrvChannelSetupB(int ch, int value)
 {
-    Log(Call("DrvChannelSetupB", ch, value));
+    Log(DriverCallText("DrvChannelSetupB", {ch, value}));
     return 0;
 }
 int FakeDriver::DrvBoardSetup(int a, int b)
 {
-    Log(Call("DrvBoardSetup", a, b));
+    Log(DriverCallText("DrvBoardSetup", {a, b}));
     return 0;
 }
 int FakeDriver::DrvTrunkSetup(int ch, int value)
 {
-    Log(Call("DrvTrunkSetup", ch, value));
+    Log(DriverCallText("DrvTrunkSetup", {ch, value}));
     return 0;
 }
 int FakeDriver::DrvClose()
 {
-    Log("DrvClose()");
+    Log(DriverCallText("DrvClose", {}));
     return 0;
 }
 int FakeDriver::DrvLineState(int ch)
 {
-    Log(Call("DrvLineState", ch));
+    Log(DriverCallText("DrvLineState", {ch}));
     return Channel(ch).lineState;
 }
 int FakeDriver::DrvReleaseCount(int ch)
 {
-    Log(Call("DrvReleaseCount", ch));
+    Log(DriverCallText("DrvReleaseCount", {ch}));
     return Channel(ch).releaseCount;
 }
 int FakeDriver::DrvSignalCount(int ch)
 {
-    Log(Call("DrvSignalCount", ch));
+    Log(DriverCallText("DrvSignalCount", {ch}));
     return Channel(ch).signalCount;
 }
 int FakeDriver::DrvOffHook(int ch)
 {
-    Log(Call("DrvOffHook", ch));
+    Log(DriverCallText("DrvOffHook", {ch}));
     return 0;
 }
 int FakeDriver::DrvOnHook(int ch)
 {
-    Log(Call("DrvOnHook", ch));
+    Log(DriverCallText("DrvOnHook", {ch}));
     return 0;
 }
 
 int FakeDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
 {
-    Log(Call("DrvGetDtmf", ch, a, b));
+    Log(DriverCallText("DrvGetDtmf", {ch, buffer, a, b}));
     FakeChannel& channel = Channel(ch);
     if (channel.keys.empty()) return channel.dtmfCount.value_or(0);
     const std::string keys = channel.keys.front();
@@ -158,13 +116,13 @@ int FakeDriver::DrvGetDtmf(int ch, char* buffer, int a, int b)
 
 int FakeDriver::DrvClearDtmf(int ch)
 {
-    Log(Call("DrvClearDtmf", ch));
+    Log(DriverCallText("DrvClearDtmf", {ch}));
     return 0;
 }
 
 int FakeDriver::DrvGetCallerId(int ch, char* buffer, int size)
 {
-    Log(Call("DrvGetCallerId", ch, size));
+    Log(DriverCallText("DrvGetCallerId", {ch, buffer, size}));
     const FakeChannel& channel = Channel(ch);
     if (channel.callerIdResult == 0) return 0;
     // Writes up to `size` characters and a zero: the caller's buffer holds one byte more.
@@ -176,123 +134,123 @@ int FakeDriver::DrvGetCallerId(int ch, char* buffer, int size)
 
 int FakeDriver::DrvPlayFile(int ch, const char* path, int a, int b, int c)
 {
-    Log(Call("DrvPlayFile", ch, path, a, b, c));
+    Log(DriverCallText("DrvPlayFile", {ch, path, a, b, c}));
     return 0;
 }
 int FakeDriver::DrvClearPlayQueue(int ch)
 {
-    Log(Call("DrvClearPlayQueue", ch));
+    Log(DriverCallText("DrvClearPlayQueue", {ch}));
     return 0;
 }
 int FakeDriver::DrvQueuePlayFile(int ch, const char* path, int a, int b)
 {
-    Log(Call("DrvQueuePlayFile", ch, path, a, b));
+    Log(DriverCallText("DrvQueuePlayFile", {ch, path, a, b}));
     return 0;
 }
 int FakeDriver::DrvPlayQueue(int ch)
 {
-    Log(Call("DrvPlayQueue", ch));
+    Log(DriverCallText("DrvPlayQueue", {ch}));
     return 0;
 }
 int FakeDriver::DrvRecordFile(int ch, const char* path, const char* text, int a, int b, int c,
                               int d)
 {
-    Log(Call("DrvRecordFile", ch, path, text, a, b, c, d));
+    Log(DriverCallText("DrvRecordFile", {ch, path, text, a, b, c, d}));
     return 0;
 }
 int FakeDriver::DrvStopPlay(int ch)
 {
-    Log(Call("DrvStopPlay", ch));
+    Log(DriverCallText("DrvStopPlay", {ch}));
     return 0;
 }
 int FakeDriver::DrvStopRecord(int ch)
 {
-    Log(Call("DrvStopRecord", ch));
+    Log(DriverCallText("DrvStopRecord", {ch}));
     return 0;
 }
 int FakeDriver::DrvStopTone(int ch)
 {
-    Log(Call("DrvStopTone", ch));
+    Log(DriverCallText("DrvStopTone", {ch}));
     return 0;
 }
 int FakeDriver::DrvIsPlaying(int ch)
 {
-    Log(Call("DrvIsPlaying", ch));
+    Log(DriverCallText("DrvIsPlaying", {ch}));
     return Channel(ch).playing;
 }
 int FakeDriver::DrvIsRecording(int ch)
 {
-    Log(Call("DrvIsRecording", ch));
+    Log(DriverCallText("DrvIsRecording", {ch}));
     return Channel(ch).recording;
 }
 int FakeDriver::DrvIsOffHook(int ch)
 {
-    Log(Call("DrvIsOffHook", ch));
+    Log(DriverCallText("DrvIsOffHook", {ch}));
     return Channel(ch).offHook;
 }
 int FakeDriver::DrvIsRinging(int ch)
 {
-    Log(Call("DrvIsRinging", ch));
+    Log(DriverCallText("DrvIsRinging", {ch}));
     return Channel(ch).ringing;
 }
 int FakeDriver::DrvPlayTime(int ch)
 {
-    Log(Call("DrvPlayTime", ch));
+    Log(DriverCallText("DrvPlayTime", {ch}));
     return Channel(ch).playTime;
 }
 int FakeDriver::DrvPlayBytes(int ch)
 {
-    Log(Call("DrvPlayBytes", ch));
+    Log(DriverCallText("DrvPlayBytes", {ch}));
     return Channel(ch).playBytes;
 }
 int FakeDriver::DrvRecordTime(int ch)
 {
-    Log(Call("DrvRecordTime", ch));
+    Log(DriverCallText("DrvRecordTime", {ch}));
     return Channel(ch).recordTime;
 }
 int FakeDriver::DrvRecordBytes(int ch)
 {
-    Log(Call("DrvRecordBytes", ch));
+    Log(DriverCallText("DrvRecordBytes", {ch}));
     return Channel(ch).recordBytes;
 }
 int FakeDriver::DrvLineVoltage(int ch)
 {
-    Log(Call("DrvLineVoltage", ch));
+    Log(DriverCallText("DrvLineVoltage", {ch}));
     return Channel(ch).lineVoltage;
 }
 int FakeDriver::DrvStartTone(int ch, int a, int b, int c)
 {
-    Log(Call("DrvStartTone", ch, a, b, c));
+    Log(DriverCallText("DrvStartTone", {ch, a, b, c}));
     return 0;
 }
 int FakeDriver::DrvRingStation(int ch, const char* callerText)
 {
-    Log(Call("DrvRingStation", ch, callerText));
+    Log(DriverCallText("DrvRingStation", {ch, callerText}));
     return 0;
 }
 int FakeDriver::DrvStopRing(int ch)
 {
-    Log(Call("DrvStopRing", ch));
+    Log(DriverCallText("DrvStopRing", {ch}));
     return 0;
 }
 int FakeDriver::DrvRingDone(int ch)
 {
-    Log(Call("DrvRingDone", ch));
+    Log(DriverCallText("DrvRingDone", {ch}));
     return 0;
 }
 int FakeDriver::DrvConnect(int station, int stationMode, int other, int otherMode)
 {
-    Log(Call("DrvConnect", station, stationMode, other, otherMode));
+    Log(DriverCallText("DrvConnect", {station, stationMode, other, otherMode}));
     return 0;
 }
 int FakeDriver::DrvDisconnect(int ch)
 {
-    Log(Call("DrvDisconnect", ch));
+    Log(DriverCallText("DrvDisconnect", {ch}));
     return 0;
 }
 int FakeDriver::DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b)
 {
-    Log(Call("DrvDialOut", trunk, digits, callingNumber, a, b));
+    Log(DriverCallText("DrvDialOut", {trunk, digits, callingNumber, a, b}));
     return 0;
 }
 

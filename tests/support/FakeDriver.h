@@ -9,6 +9,7 @@
 
 #include "boarddriver/BoardDriver.h"
 #include "callcontrol/ChannelTable.h"
+#include "tests/support/Calls.h"
 
 namespace switchboard::testing {
 
@@ -31,8 +32,10 @@ struct FakeChannel {
     std::optional<int> dtmfCount;  // set: DrvGetDtmf returns this instead of the length
 };
 
-// A recording fake driver: every call, with its arguments, lands in `calls` in order, written
-// as the program would spell it, e.g. DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0).
+// A recording fake driver: every call, with its arguments, lands in `calls` in order, written as
+// DriverCallText writes it (and the runner's --trace prints it), e.g.
+// DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0) or DrvGetDtmf(0,1,1). Pick the calls a test
+// looks at with Only and Without (tests/support/Calls.h).
 class FakeDriver : public BoardDriver {
 public:
     int openResult = 0;
@@ -40,17 +43,12 @@ public:
     bool errorTextFillsBuffer = false;  // write `size` bytes with no terminating zero
     std::int16_t channelCount = 0;
     std::array<FakeChannel, 300> channels{};
-    std::vector<std::string> calls;
+    Calls calls;
 
     // Lays out a board: one channel per type code, in order.
     void SetTypes(const std::vector<int>& types);
     FakeChannel& Channel(int ch) { return channels.at(static_cast<std::size_t>(ch)); }
 
-    // The trace without the polling questions (line state, release count, playing, recording,
-    // off hook, ringing, signal count, counters, voltage): what the program did, in order.
-    std::vector<std::string> Actions() const;
-    // The calls whose text starts with `prefix` (e.g. "DrvPlayFile" or "DrvStopPlay(3").
-    std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     void ClearCalls() { calls.clear(); }
 
     int DrvOpen(const char* a, const char* b) override;

@@ -1,9 +1,9 @@
-#include "app/AppIcon.h"
+#include "app/window/AppIcon.h"
 
 #include <wx/icon.h>
 
-#include "app/resources/phone16.xpm"
-#include "app/resources/phone32.xpm"
+#include "app/window/resources/phone16.xpm"
+#include "app/window/resources/phone32.xpm"
 
 namespace switchboard {
 

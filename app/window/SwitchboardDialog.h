@@ -7,9 +7,9 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include "app/ChannelListCtrl.h"
 #include "app/RunningBoard.h"
 #include "app/SystemClock.h"
+#include "app/window/ChannelListCtrl.h"
 #include "boarddriver/BoardDriver.h"
 #include "callcontrol/ChannelTable.h"
 

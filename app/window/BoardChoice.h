@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
-#include "app/SwitchboardDialog.h"
+#include "app/window/SwitchboardDialog.h"
 #include "boarddriver/BoardDriver.h"
 
 namespace switchboard {

@@ -1,19 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "boarddriver/BoardDriver.h"
-#include "simboard/SimBoard.h"
 
-namespace switchboard::runner {
+namespace switchboard {
 
-// Passes every driver call on to the board and prints it first, one a line, prefixed by the
-// board's virtual time in seconds: `12.300 DrvPlayFile(0,"..\..\demowav\select.wav",-1,0,0)`.
-// Buffers the driver fills print as `buffer`, the count's address as `count`.
+// A driver that passes every call on to another one and writes the call to a stream, one line a
+// call, once the call has returned:
+//
+//   TIME CALL = RESULT [FILLED]
+//   12.300 DrvGetCallerId(0,32) = 11 "13800138000"
+//
+// TIME is what `timeText` gives as the call starts (the runner's virtual seconds, a wall clock);
+// CALL is the call as DriverCallText writes it, exactly as the tests compare calls; RESULT is
+// what the driver returned. A call that fills a buffer ends with what the driver put there: for
+// DrvGetDtmf, DrvGetCallerId and DrvGetErrorText the text, quoted as QuotedDriverText does, up
+// to its first zero byte or the buffer's size; for DrvGetChannelCount the count. Lines are not
+// flushed one by one: give a stream with std::unitbuf to have each on disk as it is written.
 class TracingDriver : public BoardDriver {
 public:
-    TracingDriver(SimBoard& board, std::ostream& out) : board_(board), out_(out) {}
+    using TimeText = std::function<std::string()>;
+
+    TracingDriver(BoardDriver& driver, std::ostream& out, TimeText timeText);
+    // The same, owning the driver it passes the calls on to.
+    TracingDriver(std::unique_ptr<BoardDriver> driver, std::ostream& out, TimeText timeText);
 
     int DrvOpen(const char* a, const char* b) override;
     int DrvGetErrorText(char* buffer, int size) override;
@@ -60,21 +75,16 @@ public:
     int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
 
 private:
-    struct Placeholder {
-        const char* name;  // printed in place of an address the driver writes through
-    };
+    // Runs `call` (the driver's operation) and writes its line.
+    template <typename Call>
+    int Traced(const std::string& callText, Call call);
+    void WriteLine(const std::string& time, const std::string& callText, int result,
+                   const std::string& filled = {});
 
-    template <typename... Args>
-    void Print(const char* operation, const Args&... args);
-    void PrintArgument(int value) { out_ << value; }
-    void PrintArgument(const char* text);
-    void PrintArgument(Placeholder placeholder) { out_ << placeholder.name; }
-
-    SimBoard& board_;
+    std::unique_ptr<BoardDriver> owned_;
+    BoardDriver& driver_;
     std::ostream& out_;
+    TimeText timeText_;
 };
 
-// Virtual milliseconds as seconds with three decimals: 12300 -> "12.300".
-std::string SecondsText(std::int64_t ms);
-
-}  // namespace switchboard::runner
+}  // namespace switchboard

@@ -1,4 +1,4 @@
-#include "app/FontAliases.h"
+#include "app/window/FontAliases.h"
 
 #include <cstdlib>
 #include <filesystem>

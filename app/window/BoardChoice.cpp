@@ -1,4 +1,4 @@
-#include "app/BoardChoice.h"
+#include "app/window/BoardChoice.h"
 
 #include <chrono>
 #include <cstdlib>

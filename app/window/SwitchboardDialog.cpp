@@ -1,4 +1,4 @@
-#include "app/SwitchboardDialog.h"
+#include "app/window/SwitchboardDialog.h"
 
 #include <cstdlib>
 #include <utility>
@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
-#include "app/AppIcon.h"
 #include "app/CallingNumber.h"
-#include "app/LenientText.h"
+#include "app/window/AppIcon.h"
+#include "app/window/LenientText.h"
 
 namespace switchboard {
 

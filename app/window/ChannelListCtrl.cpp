@@ -1,6 +1,6 @@
-#include "app/ChannelListCtrl.h"
+#include "app/window/ChannelListCtrl.h"
 
-#include "app/LenientText.h"
+#include "app/window/LenientText.h"
 
 #ifdef __WXMSW__
 #include <wx/msw/wrapcctl.h>

@@ -3,9 +3,9 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include "app/BoardChoice.h"
-#include "app/FontAliases.h"
-#include "app/SwitchboardDialog.h"
+#include "app/window/BoardChoice.h"
+#include "app/window/FontAliases.h"
+#include "app/window/SwitchboardDialog.h"
 
 namespace switchboard {
 

@@ -1,4 +1,4 @@
-#include "app/LenientText.h"
+#include "app/window/LenientText.h"
 
 #include <wx/strconv.h>
 
