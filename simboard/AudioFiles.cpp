@@ -1,5 +1,6 @@
 #include "simboard/AudioFiles.h"
 
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -129,41 +130,94 @@ AudioInfo ReadAudioInfo(const std::string& hostPath)
     return result;
 }
 
-std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& hostPath)
+namespace {
+
+constexpr std::int64_t kBlockFrames = 4096;
+
+// A file already at the line rate is taken as it is, its channels averaged.
+void ReadAtLineRate(SNDFILE* file, std::size_t channels, std::int64_t frames,
+                    std::vector<std::int16_t>& out)
+{
+    std::vector<short> block(static_cast<std::size_t>(kBlockFrames) * channels);
+    for (std::int64_t done = 0; done < frames;) {
+        const sf_count_t read =
+            sf_readf_short(file, block.data(), std::min(kBlockFrames, frames - done));
+        if (read <= 0) break;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(read) * channels; at += channels) {
+            long sum = 0;
+            for (std::size_t c = 0; c < channels; ++c) sum += block[at + c];
+            out.push_back(static_cast<std::int16_t>(sum / static_cast<long>(channels)));
+        }
+        done += read;
+    }
+}
+
+// Any other rate goes through libsamplerate, a block at a time, so a long file at a high rate
+// never sits in memory as floats.
+void ResampleToLineRate(SNDFILE* file, int rate, std::size_t channels, std::int64_t frames,
+                        std::vector<std::int16_t>& out)
+{
+    int error = 0;
+    const std::unique_ptr<SRC_STATE, SRC_STATE* (*)(SRC_STATE*)> resampler(
+        src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error), src_delete);
+    if (!resampler) return;
+    const double ratio = static_cast<double>(kLineRate) / rate;
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * channels);
+    std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
+    std::vector<float> converted(static_cast<std::size_t>(kBlockFrames * ratio) + 64);
+    std::vector<short> shorts(converted.size());
+    std::int64_t done = 0;
+    bool lastBlock = false;
+    while (!lastBlock) {
+        sf_count_t read = 0;
+        if (done < frames) read = sf_readf_float(file, block.data(), std::min(kBlockFrames, frames - done));
+        if (read < 0) read = 0;
+        done += read;
+        lastBlock = read == 0 || done >= frames;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+            float sum = 0;
+            for (std::size_t c = 0; c < channels; ++c) sum += block[i * channels + c];
+            mono[i] = sum / static_cast<float>(channels);
+        }
+        SRC_DATA data{};
+        data.data_in = mono.data();
+        data.input_frames = static_cast<long>(read);
+        data.src_ratio = ratio;
+        data.end_of_input = lastBlock ? 1 : 0;
+        // The converter keeps some input back; at the end it is asked until it gives no more.
+        do {
+            data.data_out = converted.data();
+            data.output_frames = static_cast<long>(converted.size());
+            if (src_process(resampler.get(), &data) != 0) return;
+            src_float_to_short_array(converted.data(), shorts.data(),
+                                     static_cast<int>(data.output_frames_gen));
+            out.insert(out.end(), shorts.begin(), shorts.begin() + data.output_frames_gen);
+            data.data_in += data.input_frames_used;
+            data.input_frames -= data.input_frames_used;
+        } while (data.input_frames > 0 || (lastBlock && data.output_frames_gen > 0));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<std::int16_t>> DecodeAudio(const std::string& hostPath)
 {
     const OpenedAudio audio(hostPath);
     if (audio.file == nullptr) return nullptr;
-    SNDFILE* file = audio.file;
     const SF_INFO& info = audio.info;
-    const std::int64_t rate = info.samplerate;
+    if (info.samplerate <= 0 || info.channels <= 0 || info.frames <= 0) return nullptr;
     const auto channels = static_cast<std::size_t>(info.channels);
-    const std::int64_t frames = std::min<std::int64_t>(info.frames, rate * kMaxVoiceSeconds);
-    auto voice = std::make_shared<std::vector<std::int16_t>>();
-    if (rate > 0 && channels > 0) {
-        voice->reserve(static_cast<std::size_t>(frames * kLineRate / rate));
-        // Read a block at a time; each line sample takes the nearest file frame at or before it.
-        constexpr std::int64_t kBlockFrames = 4096;
-        std::vector<short> block(static_cast<std::size_t>(kBlockFrames) * channels);
-        std::int64_t blockStart = 0;
-        while (blockStart < frames) {
-            const sf_count_t read =
-                sf_readf_short(file, block.data(), std::min(kBlockFrames, frames - blockStart));
-            if (read <= 0) break;
-            const std::int64_t blockEnd = blockStart + read;
-            while (true) {
-                const std::int64_t frame =
-                    static_cast<std::int64_t>(voice->size()) * rate / kLineRate;
-                if (frame >= blockEnd) break;
-                const std::size_t at = static_cast<std::size_t>(frame - blockStart) * channels;
-                long sum = 0;
-                for (std::size_t c = 0; c < channels; ++c) sum += block[at + c];
-                voice->push_back(static_cast<std::int16_t>(sum / static_cast<long>(channels)));
-            }
-            blockStart = blockEnd;
-        }
+    const std::int64_t frames = std::min<std::int64_t>(
+        info.frames, std::int64_t{info.samplerate} * kMaxDecodedSeconds);
+    auto samples = std::make_shared<std::vector<std::int16_t>>();
+    samples->reserve(static_cast<std::size_t>(frames * kLineRate / info.samplerate) + 64);
+    if (info.samplerate == kLineRate) {
+        ReadAtLineRate(audio.file, channels, frames, *samples);
+    } else {
+        ResampleToLineRate(audio.file, info.samplerate, channels, frames, *samples);
     }
-    if (voice->empty()) return nullptr;
-    return voice;
+    if (samples->empty()) return nullptr;
+    return samples;
 }
 
 namespace {

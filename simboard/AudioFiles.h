@@ -32,10 +32,11 @@ struct AudioInfo {
 };
 AudioInfo ReadAudioInfo(const std::string& hostPath);
 
-// The file as a line carries it: 8 kHz mono 16-bit, channels averaged, resampled by taking the
-// nearest sample, at most kMaxVoiceSeconds long. Null when the file cannot be read or is empty.
-inline constexpr int kMaxVoiceSeconds = 600;
-std::shared_ptr<const std::vector<std::int16_t>> LoadVoice(const std::string& hostPath);
+// The file as a line carries it: 8 kHz mono 16-bit, channels averaged, resampled with
+// libsamplerate when the file has another rate, at most kMaxDecodedSeconds long (a longer file
+// is silent past that). Null when the file cannot be read or is empty.
+inline constexpr int kMaxDecodedSeconds = 600;
+std::shared_ptr<const std::vector<std::int16_t>> DecodeAudio(const std::string& hostPath);
 
 // A recording in progress. Samples go to a hidden temporary file beside the target; Finish
 // renames it into place, so readers never see half a file and the last recording to end wins.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "callcontrol/ChannelTable.h"
+#include "simboard/AudioMix.h"
 #include "simboard/SimBoardLine.h"
 
 namespace switchboard {
@@ -22,13 +23,11 @@ constexpr int kVoltsOnHook = -48;
 constexpr int kVoltsOffHook = -8;
 constexpr int kVoltsRinging = 75;
 
-constexpr std::size_t kScratchSamples = 4096;
-
 }  // namespace
 
 SimBoard::SimBoard(std::vector<int> channelTypes, std::string openError)
     : audioCache_(std::make_unique<AudioCache>()),
-      scratch_(kScratchSamples),
+      mix_(std::make_unique<sim::AudioMix>()),
       openError_(std::move(openError))
 {
     if (channelTypes.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
@@ -66,16 +65,27 @@ bool SimBoard::IsStation(int ch) const
 void SimBoard::AdvanceTo(std::int64_t ms)
 {
     if (ms <= nowMs_) return;
-    for (int ch = 0; ch < ChannelCount(); ++ch) {
-        Line& line = At(ch);
-        RunQueue(line, ms);
-        if (line.recordFile) {
-            const std::int64_t end = RecordingAutoEndMs(ch);
-            if (end <= ms) StopRecording(ch, end);
-        }
-    }
+    for (int ch = 0; ch < ChannelCount(); ++ch) RunLineTo(ch, ms);
     nowMs_ = ms;
     WriteDueRecordedAudio();
+}
+
+// What falls due on a line up to `ms`, in the order of its instants: the files of a queue
+// starting one after another, a recording ending by itself. Each renders the line's audio up to
+// its instant first, so what is heard before it is as it was.
+void SimBoard::RunLineTo(int ch, std::int64_t ms)
+{
+    Line& line = At(ch);
+    while (true) {
+        const bool nextFileDue = line.queueRunning && line.playEndMs <= ms;
+        const std::int64_t recordingEnd =
+            line.recordFile ? RecordingAutoEndMs(ch) : std::numeric_limits<std::int64_t>::max();
+        if (recordingEnd <= ms && (!nextFileDue || recordingEnd <= line.playEndMs)) {
+            StopRecording(ch, recordingEnd);
+        } else if (!nextFileDue || !StartNextQueued(line)) {
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +101,7 @@ int SimBoard::ReleaseCountOf(const Line& line) const
 
 void SimBoard::Part(int ch)
 {
-    FlushRecordingsNear(ch);
+    FlushAround(ch);
     Line& line = At(ch);
     if (line.connectedTo >= 0) At(line.connectedTo).connectedTo = -1;
     line.connectedTo = -1;
@@ -108,8 +118,10 @@ void SimBoard::ResetLine(int ch)
     line.offHook = false;
     line.ringing = false;
     line.ringText.clear();
+    line.answeredRingText.clear();
     line.tone = false;
     line.keys.clear();
+    line.keyTones.clear();
     line.party = OutsideParty::None;
     line.hasCallerId = false;
     line.callerId.clear();
@@ -148,6 +160,8 @@ SimChannelState SimBoard::Channel(int ch) const
     state.dialCallingNumber = line.dialCallingNumber;
     state.party = line.party;
     state.voicePath = line.voicePath;
+    state.liveVoice = line.liveVoice;
+    state.answeredRingText = line.answeredRingText;
     state.dtmfWaiting = static_cast<int>(line.keys.size());
     state.releaseCount = ReleaseCountOf(line);
     state.voltage = VoltageOf(ch);
@@ -245,6 +259,7 @@ int SimBoard::DrvSignalCount(int ch) { return InRange(ch) ? 0 : kError; }
 int SimBoard::DrvOffHook(int ch)
 {
     if (!InRange(ch) || !IsTrunk(ch) || At(ch).cut) return kError;
+    FlushAround(ch);
     Line& line = At(ch);
     if (line.party == OutsideParty::RingingIn) line.party = OutsideParty::Answered;
     line.offHook = true;
@@ -254,6 +269,7 @@ int SimBoard::DrvOffHook(int ch)
 int SimBoard::DrvOnHook(int ch)
 {
     if (!InRange(ch) || !IsTrunk(ch)) return kError;
+    FlushAround(ch);
     Line& line = At(ch);
     line.offHook = false;
     if (line.party != OutsideParty::RingingIn) {
@@ -332,13 +348,18 @@ int SimBoard::DrvGetCallerId(int ch, char* buffer, int size)
 int SimBoard::DrvStartTone(int ch, int, int, int)
 {
     if (!InRange(ch)) return kError;
-    At(ch).tone = true;
+    Line& line = At(ch);
+    if (line.tone) return kOk;  // its cadence goes on
+    RenderOwnAudio(ch, nowMs_);
+    line.tone = true;
+    line.toneStartMs = nowMs_;
     return kOk;
 }
 
 int SimBoard::DrvStopTone(int ch)
 {
     if (!InRange(ch)) return kError;
+    RenderOwnAudio(ch, nowMs_);
     At(ch).tone = false;
     return kOk;
 }
@@ -387,7 +408,9 @@ int SimBoard::DrvDialOut(int trunk, const char* digits, const char* callingNumbe
     }
     Line& line = At(trunk);
     if (line.cut || !line.offHook || line.party != OutsideParty::None) return kError;
+    FlushAround(trunk);
     line.party = OutsideParty::Dialled;
+    line.dialledAtMs = nowMs_;
     line.dialledRaw = digits;
     line.dialledDigits = line.dialledRaw;
     if (!line.dialledDigits.empty() && line.dialledDigits.back() == '#') {

@@ -38,6 +38,10 @@
 
 namespace switchboard {
 
+namespace sim {
+class AudioMix;
+}
+
 // Who is on the far side of a trunk.
 enum class OutsideParty {
     None,             // nobody: the line is free or the program holds it seized
@@ -74,6 +78,11 @@ struct SimChannelState {
     std::string dialCallingNumber;  // calling number given with the last dial-out
     OutsideParty party = OutsideParty::None;
     std::string voicePath;  // what the party on this line says (Say), empty: silence
+    bool liveVoice = false;  // it speaks through a microphone (SayLive)
+    // Extension: the caller text of the ring its handset answered, while the handset stays up.
+    // Two extensions in a call with each other are never connected on the board: this is how
+    // a person beside it can tell that they are in a call without a speech path.
+    std::string answeredRingText;
     int dtmfWaiting = 0;    // keys queued for DrvGetDtmf
     int releaseCount = 0;
     int voltage = 0;
@@ -166,12 +175,35 @@ public:
     // nothing queued.
     bool PressKeys(int ch, const std::string& keys);
     // The party on this line speaks `audioPath` (resolved like the program's paths, against
-    // the current directory) from now on, over and over, until another Say; "" is silence. A
-    // recording of this line carries it, mixed with the voice of the line joined to it by
-    // DrvConnect. The voice outlives calls. An unreadable file: false, the old voice stays.
+    // the current directory; any rate, resampled to 8 kHz) from now on, over and over, until
+    // another Say; "" is silence. It is heard while the party is on the line: an extension's
+    // handset up, a trunk's call answered (the caller's, or the dialled party's). The voice
+    // outlives calls. An unreadable file: false, the old voice stays.
     bool Say(int ch, const std::string& audioPath);
+    // The party on this line speaks these samples (8 kHz mono 16-bit), as a microphone gives
+    // them: right after what it spoke live before, and never earlier than now (a gap is
+    // silence; more than kLiveVoiceLeadMs ahead of now is dropped). Replaces a Say voice until
+    // the next Say.
+    static constexpr std::int64_t kLiveVoiceLeadMs = 500;
+    bool SayLive(int ch, const std::int16_t* samples, std::size_t count);
     bool CutLine(int ch);      // line state 4; a call on it is gone
     bool RestoreLine(int ch);  // back fully idle: on hook, quiet, no connection, no keys
+
+    // --- Sound: what the party on a line hears ---
+    // What a party hears, 8 kHz mono 16-bit, sample for sample in the board's time: the file or
+    // queue playing on its line, the signal tone, and the party of the line joined to it by
+    // DrvConnect (its voice and keys; a dialled far end's ring-back tone until it answers; the
+    // busy tone of a far end that hung up). A party not on its line hears nothing.
+    //
+    // From now on the board keeps what the party on `ch` hears for TakeHeard, until
+    // StopHearing. False for a channel outside the board.
+    bool StartHearing(int ch);
+    void StopHearing(int ch);
+    // Moves what the party on `ch` has heard up to now, oldest first, into `buffer` (at most
+    // `size` samples) and returns how many. Of what is not taken, the latest
+    // kMaxUntakenHeardMs are kept.
+    static constexpr std::int64_t kMaxUntakenHeardMs = 60'000;
+    std::size_t TakeHeard(int ch, std::int16_t* buffer, std::size_t size);
 
     // DrvOpen fails with this text from now on ("" lets it open).
     void SetOpenError(std::string text) { openError_ = std::move(text); }
@@ -248,22 +280,28 @@ private:
     bool IsPlaying(const Line& line) const;
     void StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs);
     void StopPlaying(Line& line);
-    void RunQueue(Line& line, std::int64_t toMs);
+    bool StartNextQueued(Line& line);
+    void RunLineTo(int ch, std::int64_t ms);
+    void DecodePlayback(Line& line);
     std::int64_t RecordingAutoEndMs(int ch) const;
-    void WriteRecordedAudio(int ch, std::int64_t toMs);
+    void RenderRecording(int ch, std::int64_t toMs);
+    void RenderHearing(int ch, std::int64_t toMs);
+    void RenderOwnAudio(int ch, std::int64_t toMs);
+    void FlushAround(int ch);
+    void AddHeard(int ch, std::int64_t from, sim::AudioMix& mix);
+    void AddSaid(int ch, std::int64_t from, sim::AudioMix& mix);
     void WriteDueRecordedAudio();
     void StopRecording(int ch, std::int64_t atMs);
     void EndRecording(int ch);
     std::int64_t RecordedSamples(int ch) const;
     void NoteRecordingFailure(int ch, const std::string& programPath, const std::string& reason);
-    void FlushRecordingsNear(int ch);
     void ReportRecordingFinished(int ch, bool inPlace);
     void Part(int ch);
     void ResetLine(int ch);
 
     std::vector<std::unique_ptr<Line>> lines_;
     std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
-    std::vector<std::int16_t> scratch_;       // reused buffer for recorded audio
+    std::unique_ptr<sim::AudioMix> mix_;      // reused for every stretch of audio rendered
     SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;

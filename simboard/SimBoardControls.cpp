@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "simboard/SimBoardLine.h"
+#include "simboard/Tones.h"
 
 // The outside world acting on the board: callers, called parties and extension users.
 
@@ -32,6 +33,7 @@ bool SimBoard::FarEndHangup(int ch)
 {
     if (!InRange(ch) || !IsTrunk(ch)) return false;
     Line& line = At(ch);
+    FlushAround(ch);
     switch (line.party) {
     case OutsideParty::RingingIn:
         // Gone before the answer: nothing is left on the line, not even the number.
@@ -52,6 +54,7 @@ bool SimBoard::FarEndHangup(int ch)
 bool SimBoard::AnswerDialOut(int ch)
 {
     if (!InRange(ch) || !IsTrunk(ch) || At(ch).party != OutsideParty::Dialled) return false;
+    FlushAround(ch);
     At(ch).party = OutsideParty::AnsweredDialOut;
     return true;
 }
@@ -61,7 +64,9 @@ bool SimBoard::LiftHandset(int ch)
     if (!InRange(ch) || !IsStation(ch)) return false;
     Line& line = At(ch);
     if (line.cut || line.offHook) return false;
+    FlushAround(ch);
     line.offHook = true;
+    line.answeredRingText = line.ringing ? line.ringText : std::string();
     line.ringing = false;
     line.ringText.clear();
     return true;
@@ -70,7 +75,9 @@ bool SimBoard::LiftHandset(int ch)
 bool SimBoard::PutDownHandset(int ch)
 {
     if (!InRange(ch) || !IsStation(ch) || !At(ch).offHook) return false;
+    FlushAround(ch);
     At(ch).offHook = false;
+    At(ch).answeredRingText.clear();
     return true;
 }
 
@@ -84,6 +91,23 @@ bool SimBoard::PressKeys(int ch, const std::string& keys)
                                                        line.party == OutsideParty::AnsweredDialOut);
     if (!heard) return false;
     line.keys += keys;
+    FlushAround(ch);
+    // Each key sounds for 100 ms; keys pressed at one go, or while one still sounds, follow
+    // one another with a short gap.
+    const std::int64_t now = nowMs_ * sim::kSamplesPerMs;
+    line.keyTones.erase(std::remove_if(line.keyTones.begin(), line.keyTones.end(),
+                                       [now](const Line::KeyTone& tone) {
+                                           return tone.start + sim::kKeyToneSamples <= now;
+                                       }),
+                        line.keyTones.end());
+    std::int64_t start = now;
+    if (!line.keyTones.empty())
+        start = std::max(now, line.keyTones.back().start + sim::kKeyToneSamples +
+                                  sim::kKeyGapSamples);
+    for (char key : keys) {
+        line.keyTones.push_back({key, start});
+        start += sim::kKeyToneSamples + sim::kKeyGapSamples;
+    }
     return true;
 }
 
@@ -92,12 +116,14 @@ bool SimBoard::Say(int ch, const std::string& audioPath)
     if (!InRange(ch)) return false;
     std::shared_ptr<const std::vector<std::int16_t>> voice;
     if (!audioPath.empty()) {
-        voice = sim::LoadVoice(sim::HostPath(audioPath));
+        voice = audioCache_->SamplesFor(AudioCache::KeyFor(sim::HostPath(audioPath)));
         if (!voice) return false;
     }
-    FlushRecordingsNear(ch);
+    FlushAround(ch);
     Line& line = At(ch);
     line.voice = std::move(voice);
+    line.liveVoice = false;
+    line.live.clear();
     line.voicePath = audioPath;
     line.voiceStartMs = nowMs_;
     return true;
@@ -106,6 +132,7 @@ bool SimBoard::Say(int ch, const std::string& audioPath)
 bool SimBoard::CutLine(int ch)
 {
     if (!InRange(ch) || !(IsTrunk(ch) || IsStation(ch)) || At(ch).cut) return false;
+    FlushAround(ch);
     Line& line = At(ch);
     line.cut = true;
     line.party = OutsideParty::None;
@@ -113,6 +140,7 @@ bool SimBoard::CutLine(int ch)
     line.callerId.clear();
     line.ringing = false;
     line.ringText.clear();
+    line.answeredRingText.clear();
     return true;
 }
 

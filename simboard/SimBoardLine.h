@@ -52,21 +52,36 @@ struct SimBoard::Line {
     bool offHook = false;  // trunk seized or answered; extension handset up
     bool ringing = false;  // extension only; a trunk rings while its party rings in
     std::string ringText;
+    std::string answeredRingText;  // extension: the ring its handset answered, while it stays up
     bool tone = false;
+    std::int64_t toneStartMs = 0;
     int connectedTo = -1;
     std::string keys;  // received, not yet read
 
     OutsideParty party = OutsideParty::None;
-    std::int64_t hangupAtMs = 0;  // when party became HungUp
+    std::int64_t hangupAtMs = 0;   // when party became HungUp
+    std::int64_t dialledAtMs = 0;  // when party became Dialled
     bool hasCallerId = false;
     std::string callerId;
     std::string dialledDigits, dialledRaw, dialCallingNumber;
 
+    // What the party says: a file over and over from voiceStartMs, or what the microphone gave
+    // (liveVoice, first sample at liveStart), or silence; keys pressed sound over it.
     std::string voicePath;
     std::shared_ptr<const std::vector<std::int16_t>> voice;
     std::int64_t voiceStartMs = 0;
+    bool liveVoice = false;
+    std::deque<std::int16_t> live;
+    std::int64_t liveStart = 0;  // sample
+    struct KeyTone {
+        char key;
+        std::int64_t start;  // sample
+    };
+    std::vector<KeyTone> keyTones;  // still to sound, or sounding
 
     std::string playPath;
+    std::string playKey;  // the file's cache key, to decode it once someone needs to hear it
+    std::shared_ptr<const std::vector<std::int16_t>> playAudio;  // null until then
     std::int64_t playStartMs = 0, playEndMs = 0, playBytesPerSecond = 0;
     std::deque<std::string> queue;
     bool queueRunning = false;
@@ -78,27 +93,35 @@ struct SimBoard::Line {
     std::int64_t recordedSamples = 0;  // what the last recording really wrote, once it ended
     std::string failedRecordingPath, failedRecordingReason;
 
-    std::int16_t VoiceAt(std::int64_t sample) const
-    {
-        if (!voice) return 0;
-        const std::int64_t offset = sample - voiceStartMs * sim::kSamplesPerMs;
-        if (offset < 0) return 0;
-        return (
-            *voice)[static_cast<std::size_t>(offset % static_cast<std::int64_t>(voice->size()))];
-    }
+    // What the party hears, rendered for someone who listens (StartHearing), not taken yet.
+    struct Hearing {
+        std::int64_t renderedTo = 0;  // sample
+        std::vector<std::int16_t> pending;
+    };
+    std::unique_ptr<Hearing> hearing;
+
+    bool NeedsAudio() const { return recordFile != nullptr || hearing != nullptr; }
 };
 
-// Lengths of prompt files, so a prompt played on every call is opened once. Entries are keyed by
-// the absolute path (the program changes the current directory at start); a recording that
-// replaces a file forgets its entry, and files that could not be read are tried again each time.
+// Prompt files, so a prompt played on every call is opened once for its length, and decoded
+// once when someone needs to hear it. Entries are keyed by the absolute path (the program
+// changes the current directory at start); a recording that replaces a file forgets its entry,
+// and files that could not be read are tried again each time.
 struct SimBoard::AudioCache {
-    std::map<std::string, sim::AudioInfo> entries;
+    struct Entry {
+        sim::AudioInfo info;
+        std::shared_ptr<const std::vector<std::int16_t>> samples;  // null until asked for
+    };
+    std::map<std::string, Entry> entries;
     std::set<std::string> unreadable;  // files found unreadable, so each is reported once
 
-    sim::AudioInfo InfoFor(const std::string& hostPath);
-    void Forget(const std::string& hostPath);
+    static std::string KeyFor(const std::string& hostPath);
+    sim::AudioInfo InfoFor(const std::string& key);
+    // The file at the line rate; null when it cannot be read.
+    std::shared_ptr<const std::vector<std::int16_t>> SamplesFor(const std::string& key);
+    void Forget(const std::string& key);
     // True the first time it is asked about a file.
-    bool FirstTimeUnreadable(const std::string& hostPath);
+    bool FirstTimeUnreadable(const std::string& key);
 };
 
 }  // namespace switchboard

@@ -12,9 +12,7 @@ namespace switchboard {
 using sim::kError;
 using sim::kOk;
 
-namespace {
-
-std::string CacheKeyFor(const std::string& hostPath)
+std::string SimBoard::AudioCache::KeyFor(const std::string& hostPath)
 {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -22,62 +20,71 @@ std::string CacheKeyFor(const std::string& hostPath)
     return (current / hostPath).lexically_normal().string();
 }
 
-}  // namespace
-
-sim::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& hostPath)
+sim::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)
 {
-    const std::string key = CacheKeyFor(hostPath);
     const auto known = entries.find(key);
-    if (known != entries.end()) return known->second;
-    const sim::AudioInfo info = sim::ReadAudioInfo(hostPath);
-    if (info.lengthMs > 0) entries.emplace(key, info);
+    if (known != entries.end()) return known->second.info;
+    const sim::AudioInfo info = sim::ReadAudioInfo(key);
+    if (info.lengthMs > 0) entries.emplace(key, Entry{info, nullptr});
     return info;
 }
 
-void SimBoard::AudioCache::Forget(const std::string& hostPath)
+std::shared_ptr<const std::vector<std::int16_t>> SimBoard::AudioCache::SamplesFor(
+    const std::string& key)
 {
-    entries.erase(CacheKeyFor(hostPath));
+    if (InfoFor(key).lengthMs == 0) return nullptr;
+    Entry& entry = entries.at(key);
+    if (!entry.samples) entry.samples = sim::DecodeAudio(key);
+    return entry.samples;
 }
 
-bool SimBoard::AudioCache::FirstTimeUnreadable(const std::string& hostPath)
+void SimBoard::AudioCache::Forget(const std::string& key) { entries.erase(key); }
+
+bool SimBoard::AudioCache::FirstTimeUnreadable(const std::string& key)
 {
-    return unreadable.insert(CacheKeyFor(hostPath)).second;
+    return unreadable.insert(key).second;
 }
 
 bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndMs; }
 
 void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
 {
-    const std::string hostPath = sim::HostPath(programPath);
-    const sim::AudioInfo info = audioCache_->InfoFor(hostPath);
-    if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(hostPath))
+    RenderOwnAudio(line.channel, atMs);
+    const std::string key = AudioCache::KeyFor(sim::HostPath(programPath));
+    const sim::AudioInfo info = audioCache_->InfoFor(key);
+    if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(key))
         notices_.push_back(
             {BoardNotice::Kind::UnreadableAudio, atMs, -1, programPath, info.problem});
     line.playPath = programPath;
+    line.playKey = info.lengthMs > 0 ? key : std::string();
+    line.playAudio.reset();
     line.playStartMs = atMs;
     line.playEndMs = atMs + info.lengthMs;
     line.playBytesPerSecond = info.bytesPerSecond;
+    // Decoded only for a line someone hears; the rest need the length alone.
+    if (line.NeedsAudio() && info.lengthMs > 0) line.playAudio = audioCache_->SamplesFor(key);
     if (listener_ != nullptr) listener_->PlaybackStarted(line.channel, programPath, info.lengthMs);
 }
 
 void SimBoard::StopPlaying(Line& line)
 {
+    RenderOwnAudio(line.channel, nowMs_);
     line.playEndMs = std::min(line.playEndMs, nowMs_);
     line.queueRunning = false;
 }
 
-// A running queue starts each file the moment the one before it ends.
-void SimBoard::RunQueue(Line& line, std::int64_t toMs)
+// A running queue starts each file the moment the one before it ends. Returns whether one
+// started.
+bool SimBoard::StartNextQueued(Line& line)
 {
-    while (line.queueRunning && line.playEndMs <= toMs) {
-        if (line.queue.empty()) {
-            line.queueRunning = false;
-            return;
-        }
-        const std::string next = std::move(line.queue.front());
-        line.queue.pop_front();
-        StartPlaying(line, next, line.playEndMs);
+    if (line.queue.empty()) {
+        line.queueRunning = false;
+        return false;
     }
+    const std::string next = std::move(line.queue.front());
+    line.queue.pop_front();
+    StartPlaying(line, next, line.playEndMs);
+    return true;
 }
 
 int SimBoard::DrvPlayFile(int ch, const char* path, int, int, int)
@@ -113,7 +120,9 @@ int SimBoard::DrvPlayQueue(int ch)
     line.queue.pop_front();
     StartPlaying(line, first, nowMs_);
     line.queueRunning = true;
-    RunQueue(line, nowMs_);  // files that cannot be read take no time
+    // Files that cannot be read take no time.
+    while (line.queueRunning && line.playEndMs <= nowMs_ && StartNextQueued(line)) {
+    }
     return kOk;
 }
 

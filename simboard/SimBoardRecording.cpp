@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "simboard/AudioMix.h"
 #include "simboard/SimBoardLine.h"
 
 // Recording: the line's audio goes to a real file, written in chunks as time passes.
@@ -15,8 +16,6 @@ using sim::kOk;
 // Recorded audio is written out once this much has gathered, so a long recording costs neither
 // memory nor a write per tick.
 constexpr std::int64_t kWriteChunkSamples = sim::kLineRate;
-
-std::int16_t Clip(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 }  // namespace
 
@@ -32,31 +31,25 @@ std::int64_t SimBoard::RecordingAutoEndMs(int ch) const
     return end;
 }
 
-// What the line carries: the voice of this channel's party and of the party it is joined to.
-void SimBoard::WriteRecordedAudio(int ch, std::int64_t toMs)
+// A recording holds the line: what its party says mixed with what it hears.
+void SimBoard::RenderRecording(int ch, std::int64_t toMs)
 {
     Line& line = At(ch);
     const std::int64_t target = (toMs - line.recordStartMs) * sim::kSamplesPerMs;
     if (!line.recordFile || target <= line.samplesWritten) return;
-    const Line* partner = line.connectedTo >= 0 ? &At(line.connectedTo) : nullptr;
-    const bool silent = !line.voice && (partner == nullptr || !partner->voice);
-    if (silent) {
-        line.recordFile->WriteSilence(static_cast<std::size_t>(target - line.samplesWritten));
-        line.samplesWritten = target;
-        return;
-    }
     const std::int64_t firstSample = line.recordStartMs * sim::kSamplesPerMs;
     while (line.samplesWritten < target) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
-            target - line.samplesWritten, static_cast<std::int64_t>(scratch_.size())));
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t sample =
-                firstSample + line.samplesWritten + static_cast<std::int64_t>(i);
-            int value = line.VoiceAt(sample);
-            if (partner != nullptr) value += partner->VoiceAt(sample);
-            scratch_[i] = Clip(value);
+            target - line.samplesWritten, static_cast<std::int64_t>(sim::AudioMix::kMaxSamples)));
+        const std::int64_t from = firstSample + line.samplesWritten;
+        mix_->Reset(count);
+        AddSaid(ch, from, *mix_);
+        AddHeard(ch, from, *mix_);
+        if (mix_->Silent()) {
+            line.recordFile->WriteSilence(count);
+        } else if (!line.recordFile->Write(mix_->Samples(), count)) {
+            break;
         }
-        if (!line.recordFile->Write(scratch_.data(), count)) break;
         line.samplesWritten += static_cast<std::int64_t>(count);
     }
     // A file that takes no more ends the recording at once, as if it had been stopped.
@@ -66,7 +59,7 @@ void SimBoard::WriteRecordedAudio(int ch, std::int64_t toMs)
 void SimBoard::StopRecording(int ch, std::int64_t atMs)
 {
     if (!At(ch).recordFile) return;
-    WriteRecordedAudio(ch, atMs);
+    RenderRecording(ch, atMs);
     if (At(ch).recordFile) EndRecording(ch);
 }
 
@@ -77,7 +70,7 @@ void SimBoard::EndRecording(int ch)
     const sim::RecordingFile::End end = line.recordFile->Finish();
     line.recordedSamples = line.recordFile->SamplesWritten();
     if (end == sim::RecordingFile::End::InPlace) {
-        audioCache_->Forget(line.recordFile->TargetPath());
+        audioCache_->Forget(AudioCache::KeyFor(line.recordFile->TargetPath()));
         line.failedRecordingPath.clear();
         line.failedRecordingReason.clear();
     } else if (end == sim::RecordingFile::End::Failed) {
@@ -96,14 +89,6 @@ void SimBoard::NoteRecordingFailure(int ch, const std::string& programPath,
     notices_.push_back({BoardNotice::Kind::RecordingFailed, nowMs_, ch, programPath, reason});
 }
 
-// Audio already spoken on a line is written before who speaks on it changes.
-void SimBoard::FlushRecordingsNear(int ch)
-{
-    WriteRecordedAudio(ch, nowMs_);
-    const int partner = At(ch).connectedTo;
-    if (partner >= 0) WriteRecordedAudio(partner, nowMs_);
-}
-
 // Writes out what has gathered of every running recording.
 void SimBoard::WriteDueRecordedAudio()
 {
@@ -112,7 +97,7 @@ void SimBoard::WriteDueRecordedAudio()
         if (line.recordFile &&
             (nowMs_ - line.recordStartMs) * sim::kSamplesPerMs - line.samplesWritten >=
                 kWriteChunkSamples) {
-            WriteRecordedAudio(ch, nowMs_);
+            RenderRecording(ch, nowMs_);
         }
     }
 }
@@ -130,6 +115,7 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
     }
     line.recordPath = path;
     line.recordStartMs = nowMs_;
+    DecodePlayback(line);
     line.samplesWritten = 0;
     line.recordedSamples = 0;
     if (listener_ != nullptr) listener_->RecordingStarted(ch, line.recordPath);

@@ -327,8 +327,14 @@ TEST_F(SimBoardAudioTest, VoiceIsMadeMonoAtTheLineRate)
     board.DrvStopRecord(0);
     const AudioFileFacts recorded = Recorded("voice.wav");
     ASSERT_EQ(recorded.samples.size(), 8000u);
-    EXPECT_EQ(std::count(recorded.samples.begin(), recorded.samples.begin() + 4000, 2000), 4000);
-    EXPECT_EQ(std::count(recorded.samples.begin() + 4000, recorded.samples.end(), 0), 4000);
+    // Resampled with a band-limiting filter: the edges of the speech ring for a few samples.
+    auto near = [&](std::size_t from, std::size_t to, int level) {
+        return std::all_of(recorded.samples.begin() + static_cast<std::ptrdiff_t>(from),
+                           recorded.samples.begin() + static_cast<std::ptrdiff_t>(to),
+                           [level](short sample) { return std::abs(sample - level) <= 20; });
+    };
+    EXPECT_TRUE(near(100, 3900, 2000));
+    EXPECT_TRUE(near(4100, 8000, 0));
 }
 
 TEST_F(SimBoardAudioTest, NewRecordingFinishesTheEarlierOneAndTheLastToEndWins)
