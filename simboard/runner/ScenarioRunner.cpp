@@ -69,12 +69,11 @@ int ScenarioRunner::Run(const std::vector<ScriptCommand>& commands)
         if (!command.comment.empty()) stepComment_ = command.comment;
         const Outcome outcome = Execute(command);
         ReportBoardNotices();
-        switch (outcome) {
-        case Outcome::Next: break;
-        case Outcome::Failed: return kExpectFailed;
-        case Outcome::CannotRun: return kCannotRun;
-        }
+        if (outcome == Outcome::Next) continue;
+        FinishListening();
+        return outcome == Outcome::Failed ? kExpectFailed : kCannotRun;
     }
+    FinishListening();
     return kScenarioPassed;
 }
 
@@ -99,6 +98,7 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScriptCommand& command)
     case CommandKind::ExpectState: return ExpectState(command);
     case CommandKind::ExpectBoard: return ExpectBoard(command);
     case CommandKind::ExpectFile: return ExpectFile(command);
+    case CommandKind::Listen: return Listen(command);
     }
     return Outcome::Next;
 }
@@ -111,10 +111,12 @@ void ScenarioRunner::AdvanceTo(std::int64_t ms)
         board_->AdvanceTo(nextTickMs_);
         running_->Tick();
         ReportBoardNotices();
+        if (!heard_.Empty()) heard_.CatchUp(*board_);
         nextTickMs_ += kTickMs;
     }
     board_->AdvanceTo(ms);
     ReportBoardNotices();
+    if (!heard_.Empty()) heard_.CatchUp(*board_);
 }
 
 BoardDriver& ScenarioRunner::Driver()
@@ -146,6 +148,7 @@ void ScenarioRunner::ReplaceBoard(const ScriptCommand& command)
     tracer_.reset();
     board_ = std::move(replacement);
     MakeRunningBoard();
+    heard_.Follow(*board_);
 }
 
 void ScenarioRunner::SetOpenError(const ScriptCommand& command)
@@ -175,7 +178,11 @@ void ScenarioRunner::PressStart(const ScriptCommand& command)
     nextTickMs_ = board_->NowMs() + kTickMs;
 }
 
-void ScenarioRunner::Close() { running_->Close(); }
+void ScenarioRunner::Close()
+{
+    running_->Close();
+    FinishListening();
+}
 
 void ScenarioRunner::Show()
 {
@@ -355,6 +362,23 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
                     "a file without audio (" +
                         std::to_string(std::filesystem::file_size(path, error)) + " bytes)");
     return Outcome::Next;
+}
+
+// --- Listening ---
+
+ScenarioRunner::Outcome ScenarioRunner::Listen(const ScriptCommand& command)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(options_.folder) / NormalizedPath(command.text);
+    std::string problem;
+    if (!heard_.Add(*board_, command.channel, path.string(), problem))
+        return CannotRun(command, "cannot write the file " + Quoted(command.text) + ": " + problem);
+    return Outcome::Next;
+}
+
+void ScenarioRunner::FinishListening()
+{
+    for (const std::string& problem : heard_.Finish(*board_)) out_ << "note: " << problem << '\n';
 }
 
 // --- Messages ---

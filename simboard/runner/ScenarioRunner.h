@@ -10,6 +10,7 @@
 #include "boarddriver/TracingDriver.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
+#include "simboard/runner/HeardFiles.h"
 #include "simboard/runner/ScenarioScript.h"
 #include "simboard/runner/TextListView.h"
 
@@ -68,6 +69,8 @@ private:
     Outcome ExpectState(const ScriptCommand& command);
     Outcome ExpectBoard(const ScriptCommand& command);
     Outcome ExpectFile(const ScriptCommand& command);
+    Outcome Listen(const ScriptCommand& command);
+    void FinishListening();
 
     // Time: moves the board on, running every tick that falls due on the way.
     void AdvanceTo(std::int64_t ms);
@@ -89,6 +92,7 @@ private:
     std::ostream& err_;
 
     TextListView list_;
+    HeardFiles heard_;  // the files of `listen`
     std::unique_ptr<SimClock> clock_;
     std::unique_ptr<RunningBoard> running_;  // the window's start, tick and close
 

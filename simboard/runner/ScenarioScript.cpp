@@ -94,6 +94,7 @@ constexpr CommandName kCommands[] = {
     {CommandKind::ExpectState, "expect-state", "expect-state CH NAME"},
     {CommandKind::ExpectBoard, "expect-board", "expect-board CH WHAT [ARG]"},
     {CommandKind::ExpectFile, "expect-file", "expect-file PATH"},
+    {CommandKind::Listen, "listen", "listen CH FILE"},
 };
 // clang-format on
 
@@ -122,6 +123,9 @@ public:
         case CommandKind::Say:
             if (auto error = Channel(command_.channel)) return error;
             return TakeRest(command_.text, "the audio file");
+        case CommandKind::Listen:
+            if (auto error = Channel(command_.channel)) return error;
+            return TakeRest(command_.text, "the file to write");
         case CommandKind::Lift:
         case CommandKind::Hangup:
         case CommandKind::Cut:

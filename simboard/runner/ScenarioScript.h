@@ -28,6 +28,7 @@ enum class CommandKind {
     ExpectState,
     ExpectBoard,
     ExpectFile,
+    Listen,
 };
 
 // What `expect-board` asks of the board.
@@ -51,7 +52,7 @@ struct ScriptCommand {
     CommandKind kind = CommandKind::Show;
     int channel = -1;
     std::vector<int> boardTypes;  // board
-    // open-error text, caller ID, keys, say/playing/recording file, expected cell text,
+    // open-error text, caller ID, keys, say/playing/recording/listen file, expected cell text,
     // dialled digits, expect-file path
     std::string text;
     bool noCallerId = false;      // call CH -
