@@ -35,15 +35,22 @@ bool PartyOnLine(OutsideParty party)
 }  // namespace
 
 ChannelCard::ChannelCard(wxWindow* parent, SimBoard& board, int ch,
-                         std::function<void()> beforeAction)
+                         std::function<void()> beforeAction, const std::vector<int>& extensions,
+                         Handset* handset)
     : wxPanel(parent, wxID_ANY),
       board(board),
       ch(ch),
       type(board.Channel(ch).type),
-      beforeAction(std::move(beforeAction))
+      beforeAction(std::move(beforeAction)),
+      extensions(extensions),
+      handset(handset)
 {
-    const wxString title = wxString::Format("%s %d  ", Utf8("通道"), ch) +
-                           Utf8(TypeDisplayText(static_cast<std::uint16_t>(type)));
+    // An extension is known by its number, as its user knows it.
+    const wxString title =
+        IsExtension() ? wxString::Format("%s %d  (%s %d)", Utf8("分机"),
+                                         extensions.at(static_cast<std::size_t>(ch)), Utf8("通道"), ch)
+                      : wxString::Format("%s %d  ", Utf8("通道"), ch) +
+                            Utf8(TypeDisplayText(static_cast<std::uint16_t>(type)));
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
     wxWindow* inside = box->GetStaticBox();
 
@@ -53,6 +60,8 @@ ChannelCard::ChannelCard(wxWindow* parent, SimBoard& board, int ch,
     // Wide enough for a dialled number or a recording's file name, so texts are not cut off.
     statusText->SetMinSize(wxSize(statusText->GetTextExtent(Utf8(kWidestStatusLine)).x, -1));
     box->Add(statusText, 0, wxEXPAND | wxALL, 4);
+    hearingText = new wxStaticText(inside, wxID_ANY, "");
+    box->Add(hearingText, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     if (IsTrunk() || IsExtension()) {
         box->Add(MakeKeypad(inside), 0, wxALL, 2);
@@ -128,7 +137,13 @@ wxSizer* ChannelCard::MakeLineButtons(wxWindow* parent)
     cutButton = MakeActionButton(parent, "恢复线路", [this] {
         return board.Channel(ch).cut ? board.RestoreLine(ch) : board.CutLine(ch);
     });
-    row->Add(cutButton);
+    row->Add(cutButton, 0, wxRIGHT, 3);
+    handsetToggle = new wxToggleButton(parent, wxID_ANY, Utf8("用此话机"), wxDefaultPosition,
+                                       wxDefaultSize, wxBU_EXACTFIT);
+    handsetToggle->SetMinSize(
+        wxSize(handsetToggle->GetTextExtent(handsetToggle->GetLabel()).x + kButtonMargin, -1));
+    handsetToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnHandsetToggle(); });
+    row->Add(handsetToggle);
     return row;
 }
 
@@ -139,9 +154,57 @@ void ChannelCard::Act(const std::function<bool()>& action)
     ShowState();
 }
 
+void ChannelCard::OnHandsetToggle()
+{
+    if (handset != nullptr) {
+        if (beforeAction) beforeAction();
+        handset->Take(handsetToggle->GetValue() ? ch : -1);
+    }
+    ShowHandset();
+}
+
+// Pressed on the card that holds the handset; disabled, saying why, without a sound device.
+void ChannelCard::ShowHandset()
+{
+    if (handsetToggle == nullptr) return;
+    const bool usable = handset != nullptr && handset->Usable();
+    const bool held = handset != nullptr && handset->Holder() == ch;
+    if (handsetToggle->GetValue() != held) handsetToggle->SetValue(held);
+    EnableIf(handsetToggle, usable);
+    const wxString tip =
+        usable ? Utf8("用电脑的扬声器和麦克风当这一方的话机（一次一个）")
+               : Utf8(handset == nullptr ? std::string("没有声音设备") : handset->Problem());
+    if (handsetToggle->GetToolTipText() != tip) handsetToggle->SetToolTip(tip);
+}
+
+// Two extensions in a call with each other: one answered the other's ring, both handsets are
+// still up, and no connection joins them.
+std::string ChannelCard::CallWithoutPath(const SimChannelState& channel) const
+{
+    if (!IsExtension() || !channel.offHook || channel.connectedTo >= 0) return {};
+    const std::string own = std::to_string(extensions.at(static_cast<std::size_t>(ch)));
+    for (int other = 0; other < board.ChannelCount(); ++other) {
+        const int number = extensions.at(static_cast<std::size_t>(other));
+        if (other == ch || number == 0) continue;
+        const SimChannelState peer = board.Channel(other);
+        if (!peer.offHook || peer.cut || peer.connectedTo >= 0) continue;
+        if (peer.answeredRingText == own || channel.answeredRingText == std::to_string(number))
+            return std::to_string(number);
+    }
+    return {};
+}
+
 void ChannelCard::ShowState()
 {
     const SimChannelState channel = board.Channel(ch);
+    ShowHandset();
+    if (IsTrunk() || IsExtension()) {
+        const SimChannelState joined =
+            channel.connectedTo >= 0 ? board.Channel(channel.connectedTo) : SimChannelState();
+        SetLabelIfChanged(hearingText,
+                          Utf8(HearingText(channel, channel.connectedTo >= 0 ? &joined : nullptr,
+                                           CallWithoutPath(channel))));
+    }
     if (IsTrunk()) {
         SetLabelIfChanged(statusText, Utf8(TrunkStatusText(channel)));
         const bool free = channel.party == OutsideParty::None && !channel.offHook && !channel.cut;

@@ -7,24 +7,31 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include "simboard/SimBoard.h"
+#include "simboard/panel/Handset.h"
 
 namespace switchboard {
 
 // One channel of the simulated board on the phone panel. A trunk card lets a person ring the
 // trunk with a caller ID, press keys as the caller, hang up, answer a dial-out and cut the line;
 // an extension card lifts and puts down the handset, presses keys and cuts the line. Both show
-// what the board does on the channel.
+// what the board does on the channel and what its party hears. Either can hold the panel's
+// handset: then a person hears and speaks as its party through the computer.
 class ChannelCard : public wxPanel {
 public:
     // `beforeAction` runs before every action on the board (it brings the board's time up to
-    // the clock); it may be empty.
-    ChannelCard(wxWindow* parent, SimBoard& board, int ch, std::function<void()> beforeAction);
+    // the clock); it may be empty. `extensions` holds each channel's extension number (0 for
+    // none) and `handset` the panel's handset (or null); both outlive the card.
+    ChannelCard(wxWindow* parent, SimBoard& board, int ch, std::function<void()> beforeAction,
+                const std::vector<int>& extensions, Handset* handset);
 
     // Reads the channel from the board and brings the texts and buttons up to date.
     void ShowState();
     const wxStaticText& Status() const { return *statusText; }
+    wxToggleButton* HandsetToggle() { return handsetToggle; }
+    wxTextCtrl* CallerIdField() { return callerIdField; }
 
 private:
     bool IsTrunk() const;
@@ -34,11 +41,18 @@ private:
     wxSizer* MakeKeypad(wxWindow* parent);
     wxSizer* MakeLineButtons(wxWindow* parent);
     void Act(const std::function<bool()>& action);
+    void OnHandsetToggle();
+    void ShowHandset();
+    std::string CallWithoutPath(const SimChannelState& channel) const;
 
     SimBoard& board;
     const int ch;
     const int type;
     std::function<void()> beforeAction;
+    const std::vector<int>& extensions;
+    Handset* handset;
+    wxToggleButton* handsetToggle = nullptr;
+    wxStaticText* hearingText = nullptr;
     wxStaticText* statusText = nullptr;
     wxTextCtrl* callerIdField = nullptr;
     wxButton* callButton = nullptr;

@@ -55,7 +55,37 @@ std::string ActivityLines(const SimChannelState& channel)
     text += channel.connectedTo >= 0 ? "通道 " + std::to_string(channel.connectedTo) : "无";
     return text;
 }
+bool PartyOnLine(const SimChannelState& channel)
+{
+    if (channel.cut) return false;
+    if (channel.type == 1) return channel.offHook;
+    return channel.party == OutsideParty::Answered ||
+           channel.party == OutsideParty::AnsweredDialOut;
+}
 }  // namespace
+
+std::string HearingText(const SimChannelState& channel, const SimChannelState* joined,
+                        const std::string& callWithoutPath)
+{
+    std::string heard;
+    auto add = [&heard](const std::string& what) { heard += (heard.empty() ? "" : "，") + what; };
+    if (PartyOnLine(channel)) {
+        if (channel.playing) add(FileName(channel.playingPath));
+        if (channel.tone) add("信号音");
+        if (channel.connectedTo >= 0 && joined != nullptr) {
+            if (joined->party == OutsideParty::Dialled) {
+                add("回铃音");
+            } else if (joined->party == OutsideParty::HungUp) {
+                add("忙音");
+            } else {
+                add("通话: 通道 " + std::to_string(channel.connectedTo));
+            }
+        }
+        if (!callWithoutPath.empty() && channel.connectedTo < 0)
+            add("无通话路径（与分机 " + callWithoutPath + " 之间没有连接）");
+    }
+    return "听到：" + (heard.empty() ? std::string("无") : heard);
+}
 
 std::string RecordingFailureText(const SimChannelState& channel)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "callcontrol/ChannelTable.h"
+
 #include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -32,11 +34,27 @@ constexpr int kFontPoints = 8;
 const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a window
 }  // namespace
 
-PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction)
+// Extensions are numbered from 2000 in channel order, as the program numbers them at start.
+std::vector<int> ExtensionNumbers(const SimBoard& board)
+{
+    std::vector<int> numbers;
+    int next = 2000;
+    for (int ch = 0; ch < board.ChannelCount(); ++ch)
+        numbers.push_back(IsStationType(static_cast<std::uint16_t>(board.Channel(ch).type)) ? next++
+                                                                                             : 0);
+    return numbers;
+}
+
+PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction,
+                       std::unique_ptr<SoundDevice> sound)
     : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxSYSTEM_MENU |
                   wxTAB_TRAVERSAL),
-      refreshTimer(this)
+      beforeAction(beforeAction),
+      extensions(ExtensionNumbers(board)),
+      handset(board, std::move(sound)),
+      refreshTimer(this, wxWindow::NewControlId()),
+      soundTimer(this, wxWindow::NewControlId())
 {
     // A size smaller than the dialog's, so two columns of cards fit beside it.
     SetFont(wxFont(wxFontInfo(kFontPoints)));
@@ -45,11 +63,23 @@ PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> 
     cardArea->SetScrollRate(0, 20);
     cardArea->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     for (int ch = 0; ch < board.ChannelCount(); ++ch)
-        cards.push_back(new ChannelCard(cardArea, board, ch, beforeAction));
+        cards.push_back(
+            new ChannelCard(cardArea, board, ch, beforeAction, extensions, &handset));
     FitInto(kFirstLayout.x, kFirstLayout.y);
 
-    Bind(wxEVT_TIMER, &PhonePanel::OnRefresh, this);
+    Bind(wxEVT_TIMER, &PhonePanel::OnRefresh, this, refreshTimer.GetId());
+    Bind(wxEVT_TIMER, &PhonePanel::OnSound, this, soundTimer.GetId());
     refreshTimer.Start(kRefreshPeriodMs);
+    soundTimer.Start(Handset::kExchangePeriodMs);
+}
+
+// The handset's sound is exchanged more often than the cards are refreshed, so that what the
+// board's time brings reaches the speaker soon.
+void PhonePanel::OnSound(wxTimerEvent&)
+{
+    if (handset.Holder() < 0) return;
+    if (beforeAction) beforeAction();
+    handset.Exchange();
 }
 
 void PhonePanel::FitInto(int width, int maxHeight)

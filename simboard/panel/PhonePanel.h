@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -10,6 +11,8 @@
 
 #include "simboard/SimBoard.h"
 #include "simboard/panel/ChannelCard.h"
+#include "simboard/panel/Handset.h"
+#include "simboard/panel/SoundDevice.h"
 
 namespace switchboard {
 
@@ -21,11 +24,13 @@ public:
     static constexpr int kRefreshPeriodMs = 100;
 
     // `beforeAction` runs before every action on the board; it may be empty. The board must
-    // outlive the panel.
-    PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction = {});
+    // outlive the panel. `sound` is what the handset plays and captures through.
+    PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction = {},
+               std::unique_ptr<SoundDevice> sound = OpenDefaultSoundDevice());
 
     ChannelCard& Card(int ch) { return *cards.at(static_cast<std::size_t>(ch)); }
     int CardCount() const { return static_cast<int>(cards.size()); }
+    Handset& PanelHandset() { return handset; }
 
     // Lays the cards out in as many columns as fit `width` pixels (at least one), no taller
     // than `maxHeight`, and sizes the window to them.
@@ -33,10 +38,15 @@ public:
 
 private:
     void OnRefresh(wxTimerEvent& event);
+    void OnSound(wxTimerEvent& event);
 
+    std::function<void()> beforeAction;
+    std::vector<int> extensions;  // by channel; 0 for a channel that is no extension
+    Handset handset;
     wxScrolledWindow* cardArea = nullptr;
     std::vector<ChannelCard*> cards;
     wxTimer refreshTimer;
+    wxTimer soundTimer;  // runs while the handset is held
 };
 
 // Opens the phone panel beside the dialog, on the side of the screen with more room.
