@@ -38,6 +38,7 @@ public:
     // it is taken from the board (the time between two exchanges) and the device's queue and
     // delay. 0 before anything played.
     double MeasuredLatencyMs() const;
+    double LongestExchangeGapMs() const { return longestGapMs_; }
 
 private:
     void PutBack();
