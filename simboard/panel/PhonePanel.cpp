@@ -15,13 +15,21 @@ namespace switchboard {
 
 namespace {
 // The program's dialog is modal, and under GTK a modal window blocks every window of its window
-// group. The panel must stay usable beside it, so it gets a group of its own.
+// group. The panel must stay usable beside it, so it gets a group of its own. A window manager
+// does the same with the X window group: a modal window without a parent of its own is modal to
+// its whole group, and the manager hands the keyboard of every window of the group to it (under
+// openbox, typing into the panel went to the dialog). So the panel leads an X group of its own.
 void LeaveModalGroup(wxFrame& frame)
 {
 #ifdef __WXGTK__
+    GtkWidget* widget = GTK_WIDGET(frame.GetHandle());
     GtkWindowGroup* group = gtk_window_group_new();
-    gtk_window_group_add_window(group, GTK_WINDOW(frame.GetHandle()));
+    gtk_window_group_add_window(group, GTK_WINDOW(widget));
     g_object_unref(group);  // the window holds it now
+    gtk_widget_realize(widget);
+#ifdef GDK_WINDOWING_X11
+    if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_set_group(window, window);
+#endif
 #else
     (void)frame;
 #endif
