@@ -2,6 +2,9 @@
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "callcontrol/ChannelTable.h"
 #include "simboard/panel/ChannelStatusText.h"
@@ -11,7 +14,7 @@ namespace switchboard {
 namespace {
 constexpr const char* kDefaultCallerId = "13800138000";
 constexpr const char kKeys[] = "123456789*0#";
-const wxSize kKeySize(28, -1);
+const wxSize kKeySize(22, -1);
 constexpr int kButtonMargin = 20;
 constexpr const char* kWidestStatusLine = "外拨已接通：12345678901#";
 
@@ -26,6 +29,26 @@ void SetLabelIfChanged(wxWindow* window, const wxString& label)
 void EnableIf(wxWindow* window, bool enabled)
 {
     if (window != nullptr && window->IsEnabled() != enabled) window->Enable(enabled);
+}
+
+// GTK's theme makes text fields and buttons as tall as two lines of the panel's small font; the
+// cards of a whole board must fit on a small screen, so the card's controls are made just tall
+// enough for their text.
+void MakeCompact(wxWindow& control)
+{
+#ifdef __WXGTK__
+    GtkCssProvider* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        style, "entry, button { min-height: 0; padding-top: 1px; padding-bottom: 1px; }", -1,
+        nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(control.GetHandle())),
+                                   GTK_STYLE_PROVIDER(style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
+    control.InvalidateBestSize();  // it was measured at its creation, before the style
+#else
+    (void)control;
+#endif
 }
 
 bool PartyOnLine(OutsideParty party)
@@ -59,9 +82,9 @@ ChannelCard::ChannelCard(wxWindow* parent, SimBoard& board, int ch,
     statusText = new wxStaticText(inside, wxID_ANY, "\n\n\n");
     // Wide enough for a dialled number or a recording's file name, so texts are not cut off.
     statusText->SetMinSize(wxSize(statusText->GetTextExtent(Utf8(kWidestStatusLine)).x, -1));
-    box->Add(statusText, 0, wxEXPAND | wxALL, 4);
+    box->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 3);
     hearingText = new wxStaticText(inside, wxID_ANY, "");
-    box->Add(hearingText, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    box->Add(hearingText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
 
     if (IsTrunk() || IsExtension()) {
         box->Add(MakeKeypad(inside), 0, wxALL, 2);
@@ -82,6 +105,7 @@ wxButton* ChannelCard::MakeActionButton(wxWindow* parent, const char* label,
                                 wxDefaultSize, wxBU_EXACTFIT);
     // As wide as its text and a margin: narrower than the toolkit's default width.
     button->SetMinSize(wxSize(button->GetTextExtent(button->GetLabel()).x + kButtonMargin, -1));
+    MakeCompact(*button);
     button->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { Act(action); });
     return button;
 }
@@ -91,6 +115,7 @@ wxSizer* ChannelCard::MakeCallRow(wxWindow* parent)
     callerIdField =
         new wxTextCtrl(parent, wxID_ANY, kDefaultCallerId, wxDefaultPosition, wxSize(120, -1));
     callerIdField->SetToolTip(Utf8("主叫号码（空：无主叫号码）"));
+    MakeCompact(*callerIdField);
     callButton = MakeActionButton(parent, "来电", [this] {
         const std::string callerId = callerIdField->GetValue().ToStdString(wxConvUTF8);
         return board.IncomingCall(ch, callerId.empty() ? std::nullopt : std::optional(callerId));
@@ -103,10 +128,11 @@ wxSizer* ChannelCard::MakeCallRow(wxWindow* parent)
 
 wxSizer* ChannelCard::MakeKeypad(wxWindow* parent)
 {
-    auto* keypad = new wxGridSizer(2, 6, 2, 2);
+    auto* keypad = new wxGridSizer(1, 12, 2, 1);
     for (const char* key = kKeys; *key != '\0'; ++key) {
         auto* button = new wxButton(parent, wxID_ANY, wxString(*key), wxDefaultPosition, kKeySize,
                                     wxBU_EXACTFIT);
+        MakeCompact(*button);
         const std::string pressed(1, *key);
         button->Bind(wxEVT_BUTTON, [this, pressed](wxCommandEvent&) {
             Act([this, pressed] { return board.PressKeys(ch, pressed); });
@@ -142,6 +168,7 @@ wxSizer* ChannelCard::MakeLineButtons(wxWindow* parent)
                                        wxDefaultSize, wxBU_EXACTFIT);
     handsetToggle->SetMinSize(
         wxSize(handsetToggle->GetTextExtent(handsetToggle->GetLabel()).x + kButtonMargin, -1));
+    MakeCompact(*handsetToggle);
     handsetToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnHandsetToggle(); });
     row->Add(handsetToggle);
     return row;

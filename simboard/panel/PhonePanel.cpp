@@ -90,16 +90,29 @@ void PhonePanel::OnSound(wxTimerEvent&)
     handset.Exchange();
 }
 
-void PhonePanel::FitInto(int width, int maxHeight)
+bool PhonePanel::FitInto(int width, int maxHeight)
 {
     wxSize card(1, 1);
     for (const ChannelCard* each : cards) card.IncTo(each->GetBestSize());
-    const int columns = std::max(
-        1, std::min<int>(static_cast<int>(cards.size()), (width - kGap) / (card.x + kGap)));
+    const int count = std::max(1, static_cast<int>(cards.size()));
+    const int widest = std::max(1, std::min(count, (width - kGap) / (card.x + kGap)));
+    int columns = 1;
+    auto rowsOf = [count](int columnCount) { return (count + columnCount - 1) / columnCount; };
+    while (columns < widest && rowsOf(columns) * (card.y + kGap) + kGap > maxHeight) ++columns;
+    const int rows = rowsOf(columns);
 
     cardArea->SetSizer(nullptr);  // frees the cards from an earlier layout
     auto* grid = new wxFlexGridSizer(columns, kGap, kGap);
-    for (ChannelCard* each : cards) grid->Add(each, 0, wxEXPAND);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int index = column * rows + row;
+            if (index < static_cast<int>(cards.size())) {
+                grid->Add(cards[static_cast<std::size_t>(index)], 0, wxEXPAND);
+            } else {
+                grid->AddSpacer(0);
+            }
+        }
+    }
     auto* margin = new wxBoxSizer(wxVERTICAL);
     margin->Add(grid, 0, wxALL, kGap);
     cardArea->SetSizer(margin);
@@ -108,6 +121,7 @@ void PhonePanel::FitInto(int width, int maxHeight)
     const wxSize all = margin->GetMinSize();
     const int scrollBar = all.y > maxHeight ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) : 0;
     SetClientSize(all.x + scrollBar, std::min(all.y, maxHeight));
+    return all.y <= maxHeight;
 }
 
 void PhonePanel::OnRefresh(wxTimerEvent&)
@@ -115,11 +129,12 @@ void PhonePanel::OnRefresh(wxTimerEvent&)
     for (ChannelCard* each : cards) each->ShowState();
 }
 
-PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
-                                 std::function<void()> beforeAction)
+namespace {
+// Beside the dialog where there is room for every card; on a small screen the cards come first,
+// and the panel stands at the screen's right edge over the dialog's last columns (the channel,
+// its state and the Start button stay in sight). Returns whether it is beside the dialog.
+bool PlaceBeside(PhonePanel& panel, wxDialog& dialog)
 {
-    auto* panel = new PhonePanel(&dialog, board, std::move(beforeAction));
-
     const wxRect screen = wxDisplay(&dialog).GetClientArea();
     const wxRect beside = dialog.GetRect();
     const int roomRight = screen.GetRight() - beside.GetRight() - kGap;
@@ -128,14 +143,31 @@ PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
     // The decorations are known only once the window manager has framed the window.
     const wxSize frame(kFrameAllowance, kTitleAllowance);
 
-    panel->FitInto(std::max(roomRight, roomLeft) - frame.x, screen.height - frame.y);
-    const wxSize size = panel->GetSize();
+    const int height = screen.height - frame.y;
+    const bool besideDialog = panel.FitInto(std::max(roomRight, roomLeft) - frame.x, height);
+    if (!besideDialog) panel.FitInto(screen.width - frame.x, height);
+    const wxSize size = panel.GetSize();
     int x = right ? beside.GetRight() + kGap : beside.GetLeft() - kGap - size.x;
+    if (!besideDialog) x = screen.GetRight() - size.x;
     x = std::clamp(x, screen.GetLeft(), std::max(screen.GetLeft(), screen.GetRight() - size.x));
     const int y = std::clamp(beside.GetTop(), screen.GetTop(),
                              std::max(screen.GetTop(), screen.GetBottom() - size.y - frame.y));
-    panel->Move(x, y);
+    panel.Move(x, y);
+    return besideDialog;
+}
+}  // namespace
+
+PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
+                                 std::function<void()> beforeAction)
+{
+    auto* panel = new PhonePanel(&dialog, board, std::move(beforeAction));
+    PlaceBeside(*panel, dialog);
     panel->Show();
+    // The toolkit knows the cards' true sizes once they are shown: placed again then, and
+    // brought to the front when they stand over the dialog.
+    panel->CallAfter([panel, &dialog] {
+        if (!PlaceBeside(*panel, dialog)) panel->Raise();
+    });
     return panel;
 }
 

@@ -32,9 +32,11 @@ public:
     int CardCount() const { return static_cast<int>(cards.size()); }
     Handset& PanelHandset() { return handset; }
 
-    // Lays the cards out in as many columns as fit `width` pixels (at least one), no taller
-    // than `maxHeight`, and sizes the window to them.
-    void FitInto(int width, int maxHeight);
+    // Lays the cards out in the fewest columns that fit `maxHeight` pixels without scrolling,
+    // or else as many as fit `width` (at least one), filling each column top to bottom (so the
+    // default board's trunks stand beside its extensions), and sizes the window to them.
+    // Returns whether they fit without scrolling.
+    bool FitInto(int width, int maxHeight);
 
 private:
     void OnRefresh(wxTimerEvent& event);
