@@ -105,6 +105,61 @@ INSTANTIATE_TEST_SUITE_P(
                                  "线路中断\n放音：无\n录音：无\n连接：无"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
+struct HearingCase {
+    const char* name;
+    SimChannelState channel;
+    SimChannelState joined;  // type -1: none
+    const char* callWithoutPath;
+    const char* expected;
+};
+
+void PrintTo(const HearingCase& c, std::ostream* out) { *out << c.name; }
+
+SimChannelState Playing(SimChannelState channel, const char* path)
+{
+    channel.playing = true;
+    channel.playingPath = path;
+    return channel;
+}
+
+SimChannelState JoinedTo(SimChannelState channel, int other)
+{
+    channel.connectedTo = other;
+    return channel;
+}
+
+class HearingTextTest : public ::testing::TestWithParam<HearingCase> {};
+
+TEST_P(HearingTextTest, SaysWhatThePartyHearsNow)
+{
+    const HearingCase& c = GetParam();
+    EXPECT_EQ(HearingText(c.channel, c.joined.type < 0 ? nullptr : &c.joined, c.callWithoutPath),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HearingTextTest,
+    ::testing::Values(
+        HearingCase{"Nothing", Trunk(OutsideParty::Answered), {}, "", "听到：无"},
+        HearingCase{"APrompt", Playing(Trunk(OutsideParty::Answered), "..\\..\\demowav\\welcome.wav"),
+                    {}, "", "听到：welcome.wav"},
+        HearingCase{"NotAnsweredYet", Playing(Trunk(OutsideParty::RingingIn), "welcome.wav"), {},
+                    "", "听到：无"},
+        HearingCase{"SignalTone", Extension(true, false, true, false), {}, "", "听到：信号音"},
+        HearingCase{"RingBack", JoinedTo(Extension(true, false, false, false), 0),
+                    JoinedTo(Trunk(OutsideParty::Dialled), 4), "", "听到：回铃音"},
+        HearingCase{"FarEndGone", JoinedTo(Extension(true, false, false, false), 0),
+                    JoinedTo(Trunk(OutsideParty::HungUp), 4), "", "听到：忙音"},
+        HearingCase{"InACall", JoinedTo(Extension(true, false, false, false), 2),
+                    JoinedTo(Trunk(OutsideParty::Answered), 4), "", "听到：通话: 通道 2"},
+        HearingCase{"ThePromptAndTheTone",
+                    Playing(Extension(true, false, true, false), "nouser1.wav"), {}, "",
+                    "听到：nouser1.wav，信号音"},
+        HearingCase{"TwoExtensions", Extension(true, false, false, false), {}, "2001",
+                    "听到：无通话路径（与分机 2001 之间没有连接）"},
+        HearingCase{"HandsetDown", Extension(false, false, true, false), {}, "", "听到：无"}),
+    [](const ::testing::TestParamInfo<HearingCase>& info) { return info.param.name; });
+
 class PhonePanelTest : public ::testing::Test {
 protected:
     SimBoard board{{2, 1}};
