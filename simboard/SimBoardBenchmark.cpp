@@ -115,6 +115,37 @@ void BM_BusyBoardMinute(benchmark::State& state)
 }
 BENCHMARK(BM_BusyBoardMinute)->Arg(0)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
+// The audio path of one tick: `heard` trunks whose callers hear a prompt, each joined to an
+// extension whose user speaks a voice, taken every 100 ms as the phone panel's handset and the
+// runner's `listen` take them. One iteration is one tick.
+void BM_HeardLinesTick(benchmark::State& state)
+{
+    BenchFolder folder;
+    const int heard = static_cast<int>(state.range(0));
+    std::vector<int> types(128, 2);
+    types.insert(types.end(), 128, 1);
+    SimBoard board(types);
+    for (int trunk = 0; trunk < heard; ++trunk) {
+        const int station = 128 + trunk;
+        board.IncomingCall(trunk, std::string("13800138000"));
+        board.DrvOffHook(trunk);
+        board.LiftHandset(station);
+        board.Say(station, ".\\prompt.wav");
+        board.DrvConnect(station, 10, trunk, 10);
+        board.StartHearing(trunk);
+    }
+    std::vector<std::int16_t> buffer(800);
+    for (auto _ : state) {
+        board.AdvanceTo(board.NowMs() + kTickMs);
+        for (int trunk = 0; trunk < heard; ++trunk) {
+            if (board.DrvIsPlaying(trunk) == 0) board.DrvPlayFile(trunk, ".\\prompt.wav", -1, 0, 0);
+            benchmark::DoNotOptimize(board.TakeHeard(trunk, buffer.data(), buffer.size()));
+        }
+    }
+    state.counters["lines"] = heard;
+}
+BENCHMARK(BM_HeardLinesTick)->Arg(1)->Arg(16)->Arg(128);
+
 }  // namespace
 }  // namespace switchboard
 
