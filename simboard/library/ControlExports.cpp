@@ -56,6 +56,17 @@ void Fill(const switchboard::SimChannelState& state, SimChannelView& view)
     CopyText(state.playingPath, view.playingPath);
     CopyText(state.recordingPath, view.recordingPath);
     CopyText(state.voicePath, view.voicePath);
+    CopyText(state.failedRecordingPath, view.failedRecordingPath);
+    CopyText(state.failedRecordingReason, view.failedRecordingReason);
+}
+
+void Fill(const switchboard::BoardNotice& notice, SimNoticeView& view)
+{
+    view.kind = static_cast<std::int32_t>(notice.kind);
+    view.channel = notice.channel;
+    view.atMs = notice.atMs;
+    CopyText(notice.path, view.path);
+    CopyText(notice.reason, view.reason);
 }
 
 // The party codes of the C interface are OutsideParty's, in its order.
@@ -66,6 +77,11 @@ static_assert(SIM_PARTY_HUNG_UP == static_cast<int>(switchboard::OutsideParty::H
 static_assert(SIM_PARTY_DIALLED == static_cast<int>(switchboard::OutsideParty::Dialled));
 static_assert(SIM_PARTY_ANSWERED_DIAL_OUT ==
               static_cast<int>(switchboard::OutsideParty::AnsweredDialOut));
+// And the notice codes BoardNotice's kinds.
+static_assert(SIM_NOTICE_RECORDING_FAILED ==
+              static_cast<int>(switchboard::BoardNotice::Kind::RecordingFailed));
+static_assert(SIM_NOTICE_UNREADABLE_AUDIO ==
+              static_cast<int>(switchboard::BoardNotice::Kind::UnreadableAudio));
 
 }  // namespace
 
@@ -156,4 +172,13 @@ int SimGetChannel(int ch, SimChannelView* view, int viewSize)
         Fill(board.Channel(ch), *view);
         return 1;
     });
+}
+
+int SimTakeNotice(SimNoticeView* view, int viewSize)
+{
+    if (view == nullptr || viewSize != static_cast<int>(sizeof(SimNoticeView))) return 0;
+    const std::optional<switchboard::BoardNotice> notice = LibraryBoard::Instance().TakeNotice();
+    if (!notice) return 0;
+    Fill(*notice, *view);
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include "boarddriver/TracingDriver.h"
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
+#include "simboard/runner/RunnerBoard.h"
 #include "simboard/runner/ScenarioScript.h"
 #include "simboard/runner/TextListView.h"
 
@@ -34,6 +35,9 @@ struct RunnerOptions {
 // then a tick every 100 ms runs the refresh and then call control.
 class ScenarioRunner {
 public:
+    ScenarioRunner(std::unique_ptr<RunnerBoard> board, RunnerOptions options, std::ostream& out,
+                   std::ostream& err);
+    // On the simulated board linked in.
     ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options, std::ostream& out,
                    std::ostream& err);
     ~ScenarioRunner();
@@ -41,7 +45,7 @@ public:
     // Runs the commands in order; stops at the first failed expect. Returns the exit status.
     int Run(const std::vector<ScriptCommand>& commands);
 
-    const SimBoard& Board() const { return *board_; }
+    const SimBoardWorld& Board() const { return board_->World(); }
     const ChannelTable& Table() const { return running_->Table(); }
     const TextListView& List() const { return list_; }
 
@@ -72,6 +76,8 @@ private:
     // Time: moves the board on, running every tick that falls due on the way.
     void AdvanceTo(std::int64_t ms);
     BoardDriver& Driver();
+    SimBoardWorld& World() { return board_->World(); }
+    const SimBoardWorld& World() const { return board_->World(); }
     void MakeRunningBoard();  // for the board as it is now
 
     std::string StateOf(int ch) const;
@@ -82,7 +88,7 @@ private:
                  const std::string& found);
     Outcome CannotRun(const ScriptCommand& command, const std::string& why);
 
-    std::unique_ptr<SimBoard> board_;
+    std::unique_ptr<RunnerBoard> board_;
     std::unique_ptr<TracingDriver> tracer_;
     RunnerOptions options_;
     std::ostream& out_;
