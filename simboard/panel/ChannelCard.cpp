@@ -34,7 +34,7 @@ bool PartyOnLine(OutsideParty party)
 }
 }  // namespace
 
-ChannelCard::ChannelCard(wxWindow* parent, SimBoard& board, int ch,
+ChannelCard::ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch,
                          std::function<void()> beforeAction)
     : wxPanel(parent, wxID_ANY),
       board(board),

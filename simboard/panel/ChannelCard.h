@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
 
@@ -20,7 +20,7 @@ class ChannelCard : public wxPanel {
 public:
     // `beforeAction` runs before every action on the board (it brings the board's time up to
     // the clock); it may be empty.
-    ChannelCard(wxWindow* parent, SimBoard& board, int ch, std::function<void()> beforeAction);
+    ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch, std::function<void()> beforeAction);
 
     // Reads the channel from the board and brings the texts and buttons up to date.
     void ShowState();
@@ -35,7 +35,7 @@ private:
     wxSizer* MakeLineButtons(wxWindow* parent);
     void Act(const std::function<bool()>& action);
 
-    SimBoard& board;
+    SimBoardWorld& board;
     const int ch;
     const int type;
     std::function<void()> beforeAction;

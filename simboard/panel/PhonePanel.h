@@ -1,14 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 #include "simboard/panel/ChannelCard.h"
 
 namespace switchboard {
@@ -22,7 +24,7 @@ public:
 
     // `beforeAction` runs before every action on the board; it may be empty. The board must
     // outlive the panel.
-    PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction = {});
+    PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<void()> beforeAction = {});
 
     ChannelCard& Card(int ch) { return *cards.at(static_cast<std::size_t>(ch)); }
     int CardCount() const { return static_cast<int>(cards.size()); }
@@ -37,10 +39,11 @@ private:
     wxScrolledWindow* cardArea = nullptr;
     std::vector<ChannelCard*> cards;
     wxTimer refreshTimer;
+    std::unique_ptr<wxModalDialogHook> modalHook;  // keeps the panel usable beside its dialog
 };
 
 // Opens the phone panel beside the dialog, on the side of the screen with more room.
-PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
+PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoardWorld& board,
                                  std::function<void()> beforeAction = {});
 
 }  // namespace switchboard

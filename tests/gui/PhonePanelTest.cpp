@@ -5,10 +5,12 @@
 
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
+#include "simboard/SimBoard.h"
 #include "simboard/panel/ChannelStatusText.h"
 #include "simboard/panel/PhonePanel.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -166,6 +168,42 @@ TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
               "录音失败：no\\such\\folder\\UserCh2000.wav\n"
               "cannot create it: No such file or directory");
     EXPECT_EQ(panel->Card(0).Status().GetToolTipText(), "");
+}
+
+// Under MSW a modal dialog's loop disables every other top-level window as it starts (with a
+// wxWindowDisabler, as here); the panel of that dialog must take clicks and keys all the same.
+TEST(PhonePanelModalTest, IsEnabledAgainOnceItsDialogsModalLoopHasDisabledIt)
+{
+    SimBoard board({2, 1});
+    wxDialog dialog(nullptr, wxID_ANY, "modal");
+    auto* panel = new PhonePanel(&dialog, board);
+    panel->Show();
+    std::unique_ptr<wxWindowDisabler> modalLoop;
+    bool enabledInTheLoop = false;
+    dialog.CallAfter([&] {
+        modalLoop = std::make_unique<wxWindowDisabler>(&dialog);
+        EXPECT_FALSE(panel->IsEnabled());
+        dialog.CallAfter([&] {
+            enabledInTheLoop = panel->IsEnabled();
+            modalLoop.reset();
+            dialog.EndModal(wxID_OK);
+        });
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(enabledInTheLoop);
+
+    // A modal window of its own does not free a panel that is not its own.
+    wxDialog other(nullptr, wxID_ANY, "another");
+    other.CallAfter([&] {
+        modalLoop = std::make_unique<wxWindowDisabler>(&other);
+        other.CallAfter([&] {
+            enabledInTheLoop = panel->IsEnabled();
+            modalLoop.reset();
+            other.EndModal(wxID_OK);
+        });
+    });
+    other.ShowModal();
+    EXPECT_FALSE(enabledInTheLoop);
 }
 
 #ifdef __WXGTK__
