@@ -59,7 +59,8 @@ public:
     // --- The outside world. Each returns whether it had an effect. ---
     // Trunks (types 2..7):
     bool IncomingCall(int ch, std::optional<std::string> callerId) override;  // idle trunk only
-    bool FarEndHangup(int ch) override;  // caller or dialled party hangs up (before or after answer)
+    bool FarEndHangup(
+        int ch) override;  // caller or dialled party hangs up (before or after answer)
     bool AnswerDialOut(int ch) override;  // the dialled party answers
     // Extensions (type 1):
     bool LiftHandset(int ch) override;  // stops ringing

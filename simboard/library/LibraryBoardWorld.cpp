@@ -61,7 +61,8 @@ private:
 std::string Layout(const std::vector<int>& channelTypes)
 {
     std::ostringstream text;
-    for (std::size_t i = 0; i < channelTypes.size(); ++i) text << (i > 0 ? "," : "") << channelTypes[i];
+    for (std::size_t i = 0; i < channelTypes.size(); ++i)
+        text << (i > 0 ? "," : "") << channelTypes[i];
     return text.str();
 }
 
@@ -141,8 +142,8 @@ std::unique_ptr<LibraryBoardWorld> LibraryBoardWorld::Open(const std::wstring& p
     binder.Bind("SimTakeNotice", controls->takeNotice);
     if (!binder.FirstMissing().empty()) {
         FreeLibrary(module);
-        problem = "ONDRELDRV.dll is not the simulated board: it does not export " +
-                  binder.FirstMissing();
+        problem =
+            "ONDRELDRV.dll is not the simulated board: it does not export " + binder.FirstMissing();
         return nullptr;
     }
     problem.clear();

@@ -87,7 +87,7 @@ enum {
 
 /* Something the board could not do, as SimBoard's BoardNotice. Texts as in SimChannelView. */
 typedef struct SimNoticeView {
-    int32_t kind; /* SIM_NOTICE_... */
+    int32_t kind;    /* SIM_NOTICE_... */
     int32_t channel; /* -1: no channel */
     int64_t atMs;
     char path[SIM_PATH_SIZE]; /* as the program gave it */

@@ -10,7 +10,7 @@ namespace switchboard::runner {
 struct CommandLine {
     bool trace = false;
     std::optional<std::string> folder;  // --folder DIR; none: the runner's own folder
-    bool driverLibrary = false;  // --board dll: the simulated board as the driver library
+    bool driverLibrary = false;         // --board dll: the simulated board as the driver library
     std::string scriptPath;
 };
 

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "boarddriver/TextConversion.h"
 #endif

@@ -171,27 +171,6 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
     }
 }
 
-// Sets an environment variable for one test and puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        wxSetEnv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            wxSetEnv(name_, *previous_);
-        else
-            wxUnsetEnv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 // A layout that cannot be used gives the default board, and the window says so, not only the
 // terminal: in a warning box, once the window is up.
 TEST_F(DialogTest, ABadChannelLayoutIsShownInAWarningOnceTheWindowIsUp)

@@ -46,7 +46,8 @@ TEST(CommandLineTest, RefusesWhatCannotRun)
         {{"demo.scn", "--folder"}, "--folder needs a folder"},
         {{"--quiet", "demo.scn"}, "unexpected argument \"--quiet\""},
         {{"a.scn", "b.scn"}, "unexpected argument \"b.scn\""},
-        {{"--board", "sim", "demo.scn"}, "--board takes dll (the simulated board as the driver library)"},
+        {{"--board", "sim", "demo.scn"},
+         "--board takes dll (the simulated board as the driver library)"},
         {{"demo.scn", "--board"}, "--board takes dll (the simulated board as the driver library)"},
     };
     for (const Case& c : cases) {
