@@ -60,8 +60,13 @@ PhonePanel::PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<voi
                   wxTAB_TRAVERSAL),
       refreshTimer(this)
 {
-    // A size smaller than the dialog's, so two columns of cards fit beside it.
-    SetFont(wxFont(wxFontInfo(kFontPoints)));
+    // A size smaller than the dialog's, so two columns of cards fit beside it. The system's own
+    // face for windows, which the system gives the Chinese glyphs of the cards (on Windows
+    // through its font links): a font without a face name is matched by its family alone,
+    // and may have none.
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(kFontPoints);
+    SetFont(font);
     LeaveModalGroup(*this);
     modalHook = std::make_unique<UsableBesideModalParent>(*this);
     cardArea = new wxScrolledWindow(this, wxID_ANY);
