@@ -159,6 +159,9 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
         std::string text, shown;
     } cases[] = {
         {"\xFF板卡未找到", "\\377板卡未找到"},
+        // A path keeps its backslashes, beside a byte that is not UTF-8 too.
+        {"找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll", "找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll"},
+        {"C:\\\xFF\\", "C:\\\\377\\"},
         {board43, board42 + "\\346"},  // 42 whole characters and the first byte of one
     };
     for (const auto& c : cases) {
