@@ -19,7 +19,7 @@ std::string CacheKeyFor(const std::string& hostPath)
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return hostPath;
-    return (current / hostPath).lexically_normal().string();
+    return (current / std::filesystem::u8path(hostPath)).lexically_normal().u8string();
 }
 
 }  // namespace

@@ -347,15 +347,13 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command
 
 ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
 {
-    // Relative to the program folder, which is the current directory: the audio files are
-    // opened by narrow paths, and on Windows those cannot spell every folder's name.
-    const std::string relative = NormalizedPath(command.text);
-    const std::filesystem::path path = std::filesystem::u8path(relative);
+    const std::filesystem::path path = std::filesystem::u8path(options_.folder) /
+                                       std::filesystem::u8path(NormalizedPath(command.text));
     const std::string expected = "an audio file at " + Quoted(command.text);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Fail(command, expected, "no such file");
-    if (sim::ReadAudioInfo(relative).lengthMs <= 0)
+    if (sim::ReadAudioInfo(path.u8string()).lengthMs <= 0)
         return Fail(command, expected,
                     "a file without audio (" +
                         std::to_string(std::filesystem::file_size(path, error)) + " bytes)");

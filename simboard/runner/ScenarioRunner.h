@@ -25,7 +25,7 @@ inline constexpr std::int64_t kTickMs = 100;  // the window's poll timer
 
 struct RunnerOptions {
     std::string scriptName;     // names the script in messages
-    std::string folder;         // the program folder, absolute
+    std::string folder;         // the program folder, absolute, UTF-8
     bool trace = false;         // print every driver call
     std::string callingNumber;  // handed to the driver on every dial-out
 };
