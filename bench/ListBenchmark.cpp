@@ -3,7 +3,8 @@
 // board. "Busy": every channel plays and records, so columns 7 to 10 change at every tick.
 // "Idle": nothing changes. Each iteration is one refresh; the "Painted" runs also repaint what
 // the refresh invalidated before the next iteration, as the event loop would between ticks.
-// The tick is 100 ms: a time of 2 ms per iteration is 2% of it.
+// The tick is 100 ms: a time of 2 ms per iteration is 2% of it ("of_budget", see
+// BudgetCounter.h).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "app/StatusRefresh.h"
 #include "app/window/ChannelListCtrl.h"
 #include "app/window/FontAliases.h"
+#include "bench/BudgetCounter.h"
 
 namespace switchboard {
 namespace {
@@ -143,6 +145,7 @@ void Refresh(benchmark::State& state, bool busy, bool paint)
         StatusRefresh(window.table, window.driver, *window.list);
         if (paint) window.Paint();
     }
+    state.counters["of_budget"] = ShareOfBudget();
 }
 
 void VirtualList(benchmark::State& state, bool busy, bool paint)

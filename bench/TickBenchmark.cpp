@@ -1,6 +1,8 @@
 // One poll tick (status refresh, then call control) on a full 256-channel board: 128 trunks and
 // 128 extensions, with a driver that answers at once. The driver traffic is the floor; the
-// counters below show how many calls and heap allocations a tick makes beside it.
+// counters below show how many calls and heap allocations a tick makes beside it, how many
+// driver calls an idle trunk and an idle extension cost per tick, and the tick's share of the
+// 100 ms between two ticks ("of_budget", see BudgetCounter.h).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/RunningBoard.h"
+#include "bench/BudgetCounter.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -41,6 +44,7 @@ public:
     std::array<int, kChannels> type{}, lineState{}, playing{}, recording{}, offHook{};
     int counter = 0;  // advances the counters, so a busy board's columns change every tick
     long calls = 0;
+    std::array<long, kChannels> callsOn{};  // the calls that name a channel, by channel
 
     int DrvOpen(const char*, const char*) override { return Count(0); }
     int DrvGetErrorText(char*, int) override { return Count(0); }
@@ -49,54 +53,59 @@ public:
         *count = kChannels;
         return Count(0);
     }
-    int DrvGetChannelType(int ch) override { return Count(type[ch]); }
-    int DrvStationSetup(int, int) override { return Count(0); }
-    int DrvChannelSetupA(int, int) override { return Count(0); }
-    int DrvChannelSetupB(int, int) override { return Count(0); }
+    int DrvGetChannelType(int ch) override { return CountOn(ch, type[ch]); }
+    int DrvStationSetup(int ch, int) override { return CountOn(ch, 0); }
+    int DrvChannelSetupA(int ch, int) override { return CountOn(ch, 0); }
+    int DrvChannelSetupB(int ch, int) override { return CountOn(ch, 0); }
     int DrvBoardSetup(int, int) override { return Count(0); }
-    int DrvTrunkSetup(int, int) override { return Count(0); }
+    int DrvTrunkSetup(int ch, int) override { return CountOn(ch, 0); }
     int DrvClose() override { return Count(0); }
-    int DrvLineState(int ch) override { return Count(lineState[ch]); }
-    int DrvReleaseCount(int) override { return Count(0); }
-    int DrvSignalCount(int) override { return Count(0); }
-    int DrvOffHook(int) override { return Count(0); }
-    int DrvOnHook(int) override { return Count(0); }
-    int DrvGetDtmf(int, char*, int, int) override { return Count(0); }
-    int DrvClearDtmf(int) override { return Count(0); }
-    int DrvGetCallerId(int, char*, int) override { return Count(0); }
-    int DrvPlayFile(int, const char*, int, int, int) override { return Count(0); }
-    int DrvClearPlayQueue(int) override { return Count(0); }
-    int DrvQueuePlayFile(int, const char*, int, int) override { return Count(0); }
-    int DrvPlayQueue(int) override { return Count(0); }
-    int DrvRecordFile(int, const char*, const char*, int, int, int, int) override
+    int DrvLineState(int ch) override { return CountOn(ch, lineState[ch]); }
+    int DrvReleaseCount(int ch) override { return CountOn(ch, 0); }
+    int DrvSignalCount(int ch) override { return CountOn(ch, 0); }
+    int DrvOffHook(int ch) override { return CountOn(ch, 0); }
+    int DrvOnHook(int ch) override { return CountOn(ch, 0); }
+    int DrvGetDtmf(int ch, char*, int, int) override { return CountOn(ch, 0); }
+    int DrvClearDtmf(int ch) override { return CountOn(ch, 0); }
+    int DrvGetCallerId(int ch, char*, int) override { return CountOn(ch, 0); }
+    int DrvPlayFile(int ch, const char*, int, int, int) override { return CountOn(ch, 0); }
+    int DrvClearPlayQueue(int ch) override { return CountOn(ch, 0); }
+    int DrvQueuePlayFile(int ch, const char*, int, int) override { return CountOn(ch, 0); }
+    int DrvPlayQueue(int ch) override { return CountOn(ch, 0); }
+    int DrvRecordFile(int ch, const char*, const char*, int, int, int, int) override
     {
-        return Count(0);
+        return CountOn(ch, 0);
     }
-    int DrvStopPlay(int) override { return Count(0); }
-    int DrvStopRecord(int) override { return Count(0); }
-    int DrvStopTone(int) override { return Count(0); }
-    int DrvIsPlaying(int ch) override { return Count(playing[ch]); }
-    int DrvIsRecording(int ch) override { return Count(recording[ch]); }
-    int DrvIsOffHook(int ch) override { return Count(offHook[ch]); }
-    int DrvIsRinging(int) override { return Count(0); }
-    int DrvPlayTime(int) override { return Count(counter / 10); }
-    int DrvPlayBytes(int) override { return Count(counter * 1600); }
-    int DrvRecordTime(int) override { return Count(counter / 10); }
-    int DrvRecordBytes(int) override { return Count(counter * 1600); }
-    int DrvLineVoltage(int ch) override { return Count(lineState[ch] == 0 ? -48 : -8); }
-    int DrvStartTone(int, int, int, int) override { return Count(0); }
-    int DrvRingStation(int, const char*) override { return Count(0); }
-    int DrvStopRing(int) override { return Count(0); }
-    int DrvRingDone(int) override { return Count(0); }
-    int DrvConnect(int, int, int, int) override { return Count(0); }
-    int DrvDisconnect(int) override { return Count(0); }
-    int DrvDialOut(int, const char*, const char*, int, int) override { return Count(0); }
+    int DrvStopPlay(int ch) override { return CountOn(ch, 0); }
+    int DrvStopRecord(int ch) override { return CountOn(ch, 0); }
+    int DrvStopTone(int ch) override { return CountOn(ch, 0); }
+    int DrvIsPlaying(int ch) override { return CountOn(ch, playing[ch]); }
+    int DrvIsRecording(int ch) override { return CountOn(ch, recording[ch]); }
+    int DrvIsOffHook(int ch) override { return CountOn(ch, offHook[ch]); }
+    int DrvIsRinging(int ch) override { return CountOn(ch, 0); }
+    int DrvPlayTime(int ch) override { return CountOn(ch, counter / 10); }
+    int DrvPlayBytes(int ch) override { return CountOn(ch, counter * 1600); }
+    int DrvRecordTime(int ch) override { return CountOn(ch, counter / 10); }
+    int DrvRecordBytes(int ch) override { return CountOn(ch, counter * 1600); }
+    int DrvLineVoltage(int ch) override { return CountOn(ch, lineState[ch] == 0 ? -48 : -8); }
+    int DrvStartTone(int ch, int, int, int) override { return CountOn(ch, 0); }
+    int DrvRingStation(int ch, const char*) override { return CountOn(ch, 0); }
+    int DrvStopRing(int ch) override { return CountOn(ch, 0); }
+    int DrvRingDone(int ch) override { return CountOn(ch, 0); }
+    int DrvConnect(int ch, int, int, int) override { return CountOn(ch, 0); }
+    int DrvDisconnect(int ch) override { return CountOn(ch, 0); }
+    int DrvDialOut(int ch, const char*, const char*, int, int) override { return CountOn(ch, 0); }
 
 private:
     int Count(int answer)
     {
         ++calls;
         return answer;
+    }
+    int CountOn(int ch, int answer)
+    {
+        ++callsOn[static_cast<std::size_t>(ch)];
+        return Count(answer);
     }
 };
 
@@ -158,6 +167,21 @@ struct Board {
     }
 };
 
+// Driver calls per tick on the channels of one kind, each.
+double CallsPerChannelTick(const Board& board, const std::array<long, kChannels>& before,
+                           std::uint16_t type, double ticks)
+{
+    long calls = 0;
+    int channels = 0;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (board.table.records[static_cast<std::size_t>(ch)].type != type) continue;
+        calls += board.driver.callsOn[static_cast<std::size_t>(ch)] -
+                 before[static_cast<std::size_t>(ch)];
+        ++channels;
+    }
+    return static_cast<double>(calls) / channels / ticks;
+}
+
 void BM_IdleTick(benchmark::State& state)
 {
     Board board;
@@ -169,11 +193,17 @@ void BM_IdleTick(benchmark::State& state)
     const long allocationsInTicks = allocations.load() - allocationsBefore;
 
     const long callsBefore = board.driver.calls;
+    const std::array<long, kChannels> callsOnBefore = board.driver.callsOn;
     const long writesBefore = board.list.writes;
     for (auto _ : state) board.Tick();
     const double ticks = static_cast<double>(state.iterations());
     state.counters["driver_calls_per_tick"] =
         static_cast<double>(board.driver.calls - callsBefore) / ticks;
+    state.counters["calls_per_idle_trunk"] =
+        CallsPerChannelTick(board, callsOnBefore, TypeTrunk, ticks);
+    state.counters["calls_per_idle_extension"] =
+        CallsPerChannelTick(board, callsOnBefore, TypeStation, ticks);
+    state.counters["of_budget"] = ShareOfBudget();
     state.counters["cell_writes_per_tick"] =
         static_cast<double>(board.list.writes - writesBefore) / ticks;
     state.counters["allocations_per_tick"] =
@@ -197,6 +227,7 @@ void BM_EveryChannelActiveTick(benchmark::State& state)
         static_cast<double>(board.driver.calls - callsBefore) / ticks;
     state.counters["cell_writes_per_tick"] =
         static_cast<double>(board.list.writes - writesBefore) / ticks;
+    state.counters["of_budget"] = ShareOfBudget();
 }
 BENCHMARK(BM_EveryChannelActiveTick);
 

@@ -28,6 +28,13 @@ constexpr char kKeyPlayMessage = '2';
 constexpr char kKeyExtension = '9';
 constexpr char kKeyEndOfNumber = '#';
 
+// A trunk whose call was answered and whose line now reads idle, or rings with the next call,
+// has lost its caller without a release or a lost line ever being seen.
+bool CallerGone(const ChannelRecord& record)
+{
+    return record.lineState == kLineIdle || record.lineState == kLineRinging;
+}
+
 // The value of the keyed number: the digits without the closing '#'.
 std::int64_t KeyedNumber(const std::string& digits)
 {
@@ -110,13 +117,15 @@ void CallControl::PlayWelcome(int ch)
     }
 }
 
-// The way back to the menu: keys pressed while the prompt before it plays are flushed. A line
-// that reads idle has lost its caller, as in the welcome.
+// The way back to the menu: keys pressed while the prompt before it plays are flushed. The call
+// was answered on the way here, so a line that reads idle has lost its caller, as in the
+// welcome, and so has one that rings: a new call on a line that dropped and came back between
+// two polls, answered once the trunk is idle.
 void CallControl::PlayPrompt(int ch)
 {
     ChannelRecord& record = Record(ch);
     if (record.lineState != kLineOffHook) {
-        if (record.lineState == kLineIdle) HangUpGoneCaller(ch);
+        if (CallerGone(record)) HangUpGoneCaller(ch);
         return;
     }
     driver_.DrvClearDtmf(ch);
@@ -142,9 +151,15 @@ void CallControl::AwaitChoice(int ch)
 }
 
 // Recording starts at the first key or once the offer has played; an offer still playing after
-// 15 s gives way to the goodbye without being stopped first.
+// 15 s gives way to the goodbye without being stopped first. A line that reads idle or rings has
+// lost its caller, as on the way back to the menu: a recording would hold the trunk with nobody
+// on it and put silence in place of the last real message, so the trunk is hung up instead.
 void CallControl::AwaitRecordStart(int ch)
 {
+    if (CallerGone(Record(ch))) {
+        HangUpGoneCaller(ch);
+        return;
+    }
     const bool timedOut = TimedOut(ch, kRecordOfferTimeout);
     if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) {
         if (timedOut) QueueTimeoutGoodbye(ch);

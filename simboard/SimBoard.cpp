@@ -36,6 +36,7 @@ SimBoard::SimBoard(std::vector<int> channelTypes, std::string openError)
     }
     for (int type : channelTypes) {
         lines_.push_back(std::make_unique<Line>());
+        lines_.back()->channel = static_cast<int>(lines_.size()) - 1;
         lines_.back()->type = type;
     }
 }

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,43 @@
 #include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
+
+// The few facts of one channel that a program watching every channel at every tick needs,
+// without copying texts. The paths point into the board and hold until its next call.
+struct SimLineView {
+    int type = -1;  // -1 for a channel outside the board
+    bool cut = false;
+    bool offHook = false;  // trunk seized or answered, handset up; false while the line is cut
+    bool ringing = false;
+    bool tone = false;
+    bool playing = false;
+    std::string_view playingPath;  // empty when nothing plays
+    bool recording = false;
+    std::string_view recordingPath;  // empty when not recording
+    int connectedTo = -1;
+    OutsideParty party = OutsideParty::None;
+};
+
+// A recording that has ended, as the board reports it to its listener.
+struct SimFinishedRecording {
+    int channel = -1;
+    std::string programPath;   // as the program gave it
+    std::string filePath;      // the file it was meant to become
+    std::int64_t samples = 0;  // samples written, at 8 kHz
+    bool inPlace = false;      // the file now holds this recording
+};
+
+// Told of what the board does as it does it, for a program that checks the board's work.
+class SimBoardListener {
+public:
+    virtual ~SimBoardListener() = default;
+    virtual void PlaybackStarted(int /*ch*/, const std::string& /*programPath*/,
+                                 std::int64_t /*lengthMs*/)
+    {
+    }
+    virtual void RecordingStarted(int /*ch*/, const std::string& /*programPath*/) {}
+    virtual void RecordingFinished(const SimFinishedRecording& /*recording*/) {}
+};
 
 class SimBoard : public BoardDriver, public SimBoardWorld {
 public:
@@ -85,6 +123,9 @@ public:
     // --- Observation ---
     int ChannelCount() const override { return static_cast<int>(lines_.size()); }
     SimChannelState Channel(int ch) const override;
+    SimLineView View(int ch) const;
+    // The listener (or none: nullptr) is told of every playback and recording from now on.
+    void SetListener(SimBoardListener* listener) { listener_ = listener; }
     bool IsOpen() const { return open_; }
     // The notices since the last call, oldest first; they are kept until taken.
     std::vector<BoardNotice> TakeNotices() override { return std::exchange(notices_, {}); }
@@ -159,12 +200,14 @@ private:
     std::int64_t RecordedSamples(int ch) const;
     void NoteRecordingFailure(int ch, const std::string& programPath, const std::string& reason);
     void FlushRecordingsNear(int ch);
+    void ReportRecordingFinished(int ch, bool inPlace);
     void Part(int ch);
     void ResetLine(int ch);
 
     std::vector<std::unique_ptr<Line>> lines_;
     std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
     std::vector<std::int16_t> scratch_;       // reused buffer for recorded audio
+    SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;
     std::vector<BoardNotice> notices_;

@@ -46,6 +46,7 @@ inline int Saturated(std::int64_t value)
 namespace switchboard {
 
 struct SimBoard::Line {
+    int channel = 0;
     int type = 0;
     bool cut = false;
     bool offHook = false;  // trunk seized or answered; extension handset up

@@ -57,6 +57,7 @@ void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int
     line.playStartMs = atMs;
     line.playEndMs = atMs + info.lengthMs;
     line.playBytesPerSecond = info.bytesPerSecond;
+    if (listener_ != nullptr) listener_->PlaybackStarted(line.channel, programPath, info.lengthMs);
 }
 
 void SimBoard::StopPlaying(Line& line)

@@ -83,6 +83,7 @@ void SimBoard::EndRecording(int ch)
     } else if (end == sim::RecordingFile::End::Failed) {
         NoteRecordingFailure(ch, line.recordPath, line.recordFile->Failure());
     }
+    if (listener_ != nullptr) ReportRecordingFinished(ch, end == sim::RecordingFile::End::InPlace);
     line.recordFile.reset();
 }
 
@@ -131,6 +132,7 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
     line.recordStartMs = nowMs_;
     line.samplesWritten = 0;
     line.recordedSamples = 0;
+    if (listener_ != nullptr) listener_->RecordingStarted(ch, line.recordPath);
     return kOk;
 }
 

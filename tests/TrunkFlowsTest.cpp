@@ -107,7 +107,7 @@ TEST_F(AttendantTest, WelcomeStartsOnceTheLineIsOffHook)
 }
 
 // Keys pressed before the menu starts are flushed on every tick, never read. A line that reads
-// idle has lost its caller: what plays stops and the trunk is hung up.
+// idle, or rings with a new call, has lost its caller: what plays stops and the trunk is hung up.
 TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
 {
     struct Case {
@@ -119,7 +119,8 @@ TEST_F(AttendantTest, MenuStartsWhenThePromptBeforeItHasEnded)
     };
     // clang-format off
     const Case cases[] = {
-        {"line still ringing", 3, 0, {"DrvReleaseCount(0)"}, CallState::PlayPrompt},
+        {"line ringing: a new call where the caller was", 3, 0,
+         {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"}, CallState::TrunkIdle},
         {"line idle", 0, 0, {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"},
          CallState::TrunkIdle},
         {"line idle, busy prompt playing", 0, 1,
@@ -314,6 +315,28 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
         EXPECT_EQ(StepCalls(kTrunk), c.trace);
         EXPECT_EQ(Rec(kTrunk).state, c.next);
         EXPECT_EQ(Rec(kTrunk).dtmfText, "1" + c.key);
+    }
+}
+
+// A line that dropped and came back between two polls while the offer played reads idle (or
+// rings already with the next call), and the board has stopped the offer: nobody is left to
+// leave a message. Recording would keep the trunk
+// for the board's whole recording limit and replace the last real message with silence, so the
+// trunk is hung up, as in the welcome.
+TEST_F(AttendantTest, RecordOfferOnALineThatReadsIdleHangsUpInsteadOfRecording)
+{
+    for (const int lineState : {0, 3}) {
+        for (const int playing : {0, 1}) {
+            SCOPED_TRACE(lineState == 0 ? "line idle" : "line ringing with a new call");
+            SCOPED_TRACE(playing ? "something still plays" : "nothing plays");
+            PutInCall(kTrunk, CallState::AwaitRecordStart);
+            Line(kTrunk).lineState = lineState;
+            Line(kTrunk).playing = playing;
+            Calls expected = {"DrvIsPlaying(0)", "DrvOnHook(0)", "DrvReleaseCount(0)"};
+            if (playing) expected.insert(expected.begin() + 1, "DrvStopPlay(0)");
+            EXPECT_EQ(StepCalls(kTrunk), expected);
+            EXPECT_EQ(Rec(kTrunk).state, CallState::TrunkIdle);
+        }
     }
 }
 

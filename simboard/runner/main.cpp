@@ -17,14 +17,11 @@
 #include "app/CallingNumber.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/CommandLine.h"
+#include "simboard/runner/OwnFolder.h"
 #include "simboard/runner/ProgramText.h"
 #include "simboard/runner/RunnerBoard.h"
 #include "simboard/runner/ScenarioRunner.h"
 #include "simboard/runner/ScenarioScript.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -36,29 +33,13 @@ int Refuse(const std::string& message)
     return runner::kCannotRun;
 }
 
-// The folder that holds this program, as the window finds its own.
-std::filesystem::path OwnFolder()
-{
-#ifdef _WIN32
-    std::wstring self(32768, L'\0');  // room for the longest path Windows allows
-    const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (length == 0 || length >= self.size()) return std::filesystem::current_path();
-    self.resize(length);
-    return std::filesystem::path(self).parent_path();
-#else
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
-#endif
-}
-
 // The board the script runs on, laid out by the environment as the program's is; null, with
 // the reason in `problem`, when the driver library cannot be used.
 std::unique_ptr<runner::RunnerBoard> MakeBoard(bool driverLibrary, std::string& problem)
 {
     if (driverLibrary) {
 #ifdef _WIN32
-        auto board = runner::DriverLibraryBoard(OwnFolder().wstring(), problem);
+        auto board = runner::DriverLibraryBoard(runner::OwnFolder().wstring(), problem);
         if (!board) problem = "--board dll: " + problem;
         return board;
 #else
@@ -91,7 +72,7 @@ int main(int argc, char** argv)
     const std::string folder = commandLine->folder.value_or("");
     const std::filesystem::path programFolder =
         commandLine->folder ? std::filesystem::absolute(std::filesystem::u8path(folder), error)
-                            : OwnFolder();
+                            : runner::OwnFolder();
     if (error || !std::filesystem::is_directory(programFolder, error))
         return Refuse("the folder " + folder + " does not exist");
 
