@@ -170,40 +170,35 @@ TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
     EXPECT_EQ(panel->Card(0).Status().GetToolTipText(), "");
 }
 
-// Under MSW a modal dialog's loop disables every other top-level window as it starts (with a
-// wxWindowDisabler, as here); the panel of that dialog must take clicks and keys all the same.
+// Shows `modal` modally, with its loop disabling every other top-level window as it starts (as
+// MSW's does, with a wxWindowDisabler), and says whether `panel` took input a moment later.
+bool EnabledBesideModal(wxDialog& modal, wxWindow& panel)
+{
+    std::unique_ptr<wxWindowDisabler> modalLoop;
+    bool enabled = false;
+    modal.CallAfter([&] {
+        modalLoop = std::make_unique<wxWindowDisabler>(&modal);
+        modal.CallAfter([&] {
+            enabled = panel.IsEnabled();
+            modalLoop.reset();
+            modal.EndModal(wxID_OK);
+        });
+    });
+    modal.ShowModal();
+    return enabled;
+}
+
+// The panel of a modal dialog must take clicks and keys while that dialog runs.
 TEST(PhonePanelModalTest, IsEnabledAgainOnceItsDialogsModalLoopHasDisabledIt)
 {
     SimBoard board({2, 1});
     wxDialog dialog(nullptr, wxID_ANY, "modal");
     auto* panel = new PhonePanel(&dialog, board);
     panel->Show();
-    std::unique_ptr<wxWindowDisabler> modalLoop;
-    bool enabledInTheLoop = false;
-    dialog.CallAfter([&] {
-        modalLoop = std::make_unique<wxWindowDisabler>(&dialog);
-        EXPECT_FALSE(panel->IsEnabled());
-        dialog.CallAfter([&] {
-            enabledInTheLoop = panel->IsEnabled();
-            modalLoop.reset();
-            dialog.EndModal(wxID_OK);
-        });
-    });
-    dialog.ShowModal();
-    EXPECT_TRUE(enabledInTheLoop);
-
+    EXPECT_TRUE(EnabledBesideModal(dialog, *panel));
     // A modal window of its own does not free a panel that is not its own.
     wxDialog other(nullptr, wxID_ANY, "another");
-    other.CallAfter([&] {
-        modalLoop = std::make_unique<wxWindowDisabler>(&other);
-        other.CallAfter([&] {
-            enabledInTheLoop = panel->IsEnabled();
-            modalLoop.reset();
-            other.EndModal(wxID_OK);
-        });
-    });
-    other.ShowModal();
-    EXPECT_FALSE(enabledInTheLoop);
+    EXPECT_FALSE(EnabledBesideModal(other, *panel));
 }
 
 #ifdef __WXGTK__
