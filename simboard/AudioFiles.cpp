@@ -79,10 +79,10 @@ std::string TemporaryNameFor(const std::string& hostPath)
 {
     static const unsigned processToken = std::random_device{}();
     static std::atomic<unsigned> serial{0};
-    std::filesystem::path target(hostPath);
-    std::string name = "." + target.filename().string() + ".part-" + std::to_string(processToken) +
-                       "-" + std::to_string(++serial);
-    return (target.parent_path() / name).string();
+    const std::filesystem::path target = std::filesystem::u8path(hostPath);
+    const std::string name = "." + target.filename().u8string() + ".part-" +
+                             std::to_string(processToken) + "-" + std::to_string(++serial);
+    return (target.parent_path() / std::filesystem::u8path(name)).u8string();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ int RemoveAbandonedRecordings(const std::filesystem::path& folder)
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::filesystem::path& path = entry->path();
-        if (IsRecordingTemporaryName(path.filename().string()) && RemoveIfAbandoned(path))
+        if (IsRecordingTemporaryName(path.filename().u8string()) && RemoveIfAbandoned(path))
             ++removed;
     }
     return removed;
@@ -228,7 +228,7 @@ std::string TargetProblem(const std::string& targetPath)
 {
     std::error_code error;
     const std::filesystem::file_type type =
-        std::filesystem::symlink_status(targetPath, error).type();
+        std::filesystem::symlink_status(std::filesystem::u8path(targetPath), error).type();
     if (type == std::filesystem::file_type::not_found ||
         type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
         return {};
@@ -248,7 +248,8 @@ std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath
     // Absolute, so the file lands where it was asked for even if the current directory changes
     // while it records.
     std::error_code error;
-    const std::string targetPath = std::filesystem::absolute(hostPath, error).string();
+    const std::string targetPath =
+        std::filesystem::absolute(std::filesystem::u8path(hostPath), error).u8string();
     if (error) {
         problem = error.message();
         return nullptr;
@@ -266,7 +267,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath
     if (file == nullptr) {
         problem = "cannot create it: " + LibraryError(nullptr);
         created = {};  // closed first: Windows removes no open file
-        std::filesystem::remove(tempPath, error);
+        std::filesystem::remove(std::filesystem::u8path(tempPath), error);
         return nullptr;
     }
     return std::unique_ptr<RecordingFile>(
@@ -338,7 +339,7 @@ RecordingFile::End RecordingFile::Finish()
     if (!Failed() && samplesWritten_ > 0) PutInPlace();
     if (Failed() || samplesWritten_ == 0) {
         std::error_code ignored;
-        std::filesystem::remove(tempPath_, ignored);
+        std::filesystem::remove(std::filesystem::u8path(tempPath_), ignored);
     }
     created_.hold.Close();
     end_ = Failed() ? End::Failed : samplesWritten_ == 0 ? End::Empty : End::InPlace;
@@ -374,8 +375,9 @@ void RecordingFile::PutInPlace()
         return;
     }
     std::error_code error;
-    std::filesystem::remove(targetPath_, error);
-    if (!error) std::filesystem::rename(tempPath_, targetPath_, error);
+    const std::filesystem::path target = std::filesystem::u8path(targetPath_);
+    std::filesystem::remove(target, error);
+    if (!error) std::filesystem::rename(std::filesystem::u8path(tempPath_), target, error);
     if (error) Fail("cannot put it in place: " + error.message());
 }
 

@@ -2,6 +2,8 @@
 
 // The simulated board's contact with audio files: how long a prompt plays, what a caller's voice
 // sounds like at 8 kHz, and the files that recordings write. libsndfile does the formats.
+// Paths are UTF-8 here as everywhere in the program; on Windows files are opened by their wide
+// names, so a program folder named in Chinese works as any other.
 
 #include <cstddef>
 #include <cstdint>

@@ -35,58 +35,13 @@
 
 #include "boarddriver/BoardDriver.h"
 #include "callcontrol/Clock.h"
+#include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
 
 namespace sim {
 class AudioMix;
 }
-
-// Who is on the far side of a trunk.
-enum class OutsideParty {
-    None,             // nobody: the line is free or the program holds it seized
-    RingingIn,        // an outside caller rings the trunk
-    Answered,         // the program answered the caller
-    HungUp,           // the far end has gone (busy tone until the program hangs up)
-    Dialled,          // the program dialled out; the called party's phone rings
-    AnsweredDialOut,  // the called party answered
-};
-
-// A snapshot of one channel as a person beside the board would see it.
-struct SimChannelState {
-    int type = -1;      // channel type code; -1 for a channel outside the board
-    int lineState = 0;  // what DrvLineState answers
-    bool cut = false;
-    bool offHook = false;      // trunk seized/answered, or handset up
-    bool ringing = false;      // extension ringing, or trunk ringing in
-    std::string ringText;      // caller text on a ringing extension's display
-    bool hasCallerId = false;  // trunk: a caller ID is readable now
-    std::string callerId;
-    bool playing = false;
-    std::string playingPath;  // as the program gave it, e.g. "..\..\demowav\select.wav"
-    int queueRemaining = 0;   // queued files not reached yet
-    bool recording = false;
-    std::string recordingPath;  // as the program gave it
-    // The channel's latest recording that failed (could not start, or could not be written),
-    // as the program gave it, and why; kept until a later recording ends in place.
-    std::string failedRecordingPath;
-    std::string failedRecordingReason;
-    bool tone = false;
-    int connectedTo = -1;
-    std::string dialledDigits;      // last dial-out, final '#' stripped
-    std::string dialledRaw;         // last dial-out exactly as given
-    std::string dialCallingNumber;  // calling number given with the last dial-out
-    OutsideParty party = OutsideParty::None;
-    std::string voicePath;  // what the party on this line says (Say), empty: silence
-    bool liveVoice = false;  // it speaks through a microphone (SayLive)
-    // Extension: the caller text of the ring its handset answered, while the handset stays up.
-    // Two extensions in a call with each other are never connected on the board: this is how
-    // a person beside it can tell that they are in a call without a speech path.
-    std::string answeredRingText;
-    int dtmfWaiting = 0;    // keys queued for DrvGetDtmf
-    int releaseCount = 0;
-    int voltage = 0;
-};
 
 // The few facts of one channel that a program watching every channel at every tick needs,
 // without copying texts. The paths point into the board and hold until its next call.
@@ -125,25 +80,7 @@ public:
     virtual void RecordingFinished(const SimFinishedRecording& /*recording*/) {}
 };
 
-// Something the board could not do that whoever shows the board should say, in the order it
-// happened.
-struct BoardNotice {
-    enum class Kind {
-        RecordingFailed,  // thrown away; the file it would have replaced is kept as it was
-        UnreadableAudio,  // a file given to play cannot be read: it plays for no time; said
-                          // once per file, with no channel
-    };
-    Kind kind = Kind::RecordingFailed;
-    std::int64_t atMs = 0;
-    int channel = -1;
-    std::string path;    // as the program gave it
-    std::string reason;  // what went wrong
-};
-
-// A notice as one line of text, e.g. for standard error.
-std::string NoticeText(const BoardNotice& notice);
-
-class SimBoard : public BoardDriver {
+class SimBoard : public BoardDriver, public SimBoardWorld {
 public:
     // One channel per type code (1 extension, 2 analog trunk, 3..7 digital, 0 recording,
     // 255 absent; other codes are reported as given and otherwise do nothing).
@@ -155,39 +92,40 @@ public:
     static std::vector<int> DefaultChannelTypes();  // 2,2,2,2,1,1,1,1
 
     // --- Time ---
-    std::int64_t NowMs() const { return nowMs_; }
+    std::int64_t NowMs() const override { return nowMs_; }
     // Moves time forward to `ms` (an earlier time changes nothing), running everything due on
     // the way: release count steps, ends of playback and the next file of a queue, recordings
     // ending by themselves, recorded audio written out.
-    void AdvanceTo(std::int64_t ms);
+    void AdvanceTo(std::int64_t ms) override;
 
     // --- The outside world. Each returns whether it had an effect. ---
     // Trunks (types 2..7):
-    bool IncomingCall(int ch, std::optional<std::string> callerId);  // idle trunk only
-    bool FarEndHangup(int ch);   // caller or dialled party hangs up (before or after answer)
-    bool AnswerDialOut(int ch);  // the dialled party answers
+    bool IncomingCall(int ch, std::optional<std::string> callerId) override;  // idle trunk only
+    bool FarEndHangup(
+        int ch) override;  // caller or dialled party hangs up (before or after answer)
+    bool AnswerDialOut(int ch) override;  // the dialled party answers
     // Extensions (type 1):
-    bool LiftHandset(int ch);  // stops ringing
-    bool PutDownHandset(int ch);
+    bool LiftHandset(int ch) override;  // stops ringing
+    bool PutDownHandset(int ch) override;
     // Both:
     // Keys 0-9 * # A-D, queued as received. A trunk needs a party on the line (answered call
     // or answered dial-out), an extension a lifted handset. Any other character: false and
     // nothing queued.
-    bool PressKeys(int ch, const std::string& keys);
+    bool PressKeys(int ch, const std::string& keys) override;
     // The party on this line speaks `audioPath` (resolved like the program's paths, against
     // the current directory; any rate, resampled to 8 kHz) from now on, over and over, until
     // another Say; "" is silence. It is heard while the party is on the line: an extension's
     // handset up, a trunk's call answered (the caller's, or the dialled party's). The voice
     // outlives calls. An unreadable file: false, the old voice stays.
-    bool Say(int ch, const std::string& audioPath);
+    bool Say(int ch, const std::string& audioPath) override;
     // The party on this line speaks these samples (8 kHz mono 16-bit), as a microphone gives
     // them: right after what it spoke live before, and never earlier than now (a gap is
     // silence; more than kLiveVoiceLeadMs ahead of now is dropped). Replaces a Say voice until
     // the next Say.
     static constexpr std::int64_t kLiveVoiceLeadMs = 500;
-    bool SayLive(int ch, const std::int16_t* samples, std::size_t count);
-    bool CutLine(int ch);      // line state 4; a call on it is gone
-    bool RestoreLine(int ch);  // back fully idle: on hook, quiet, no connection, no keys
+    bool SayLive(int ch, const std::int16_t* samples, std::size_t count) override;
+    bool CutLine(int ch) override;      // line state 4; a call on it is gone
+    bool RestoreLine(int ch) override;  // back fully idle: on hook, quiet, no connection, no keys
 
     // --- Sound: what the party on a line hears ---
     // What a party hears, 8 kHz mono 16-bit, sample for sample in the board's time: the file or
@@ -197,27 +135,27 @@ public:
     //
     // From now on the board keeps what the party on `ch` hears for TakeHeard, until
     // StopHearing. False for a channel outside the board.
-    bool StartHearing(int ch);
-    void StopHearing(int ch);
+    bool StartHearing(int ch) override;
+    void StopHearing(int ch) override;
     // Moves what the party on `ch` has heard up to now, oldest first, into `buffer` (at most
     // `size` samples) and returns how many. Of what is not taken, the latest
     // kMaxUntakenHeardMs are kept.
     static constexpr std::int64_t kMaxUntakenHeardMs = 60'000;
-    std::size_t TakeHeard(int ch, std::int16_t* buffer, std::size_t size);
+    std::size_t TakeHeard(int ch, std::int16_t* buffer, std::size_t size) override;
 
     // DrvOpen fails with this text from now on ("" lets it open).
-    void SetOpenError(std::string text) { openError_ = std::move(text); }
+    void SetOpenError(std::string text) override { openError_ = std::move(text); }
     const std::string& OpenError() const { return openError_; }
 
     // --- Observation ---
-    int ChannelCount() const { return static_cast<int>(lines_.size()); }
-    SimChannelState Channel(int ch) const;
+    int ChannelCount() const override { return static_cast<int>(lines_.size()); }
+    SimChannelState Channel(int ch) const override;
     SimLineView View(int ch) const;
     // The listener (or none: nullptr) is told of every playback and recording from now on.
     void SetListener(SimBoardListener* listener) { listener_ = listener; }
     bool IsOpen() const { return open_; }
     // The notices since the last call, oldest first; they are kept until taken.
-    std::vector<BoardNotice> TakeNotices() { return std::exchange(notices_, {}); }
+    std::vector<BoardNotice> TakeNotices() override { return std::exchange(notices_, {}); }
 
     // --- BoardDriver ---
     int DrvOpen(const char* a, const char* b) override;
@@ -325,11 +263,11 @@ bool ParseChannelLayout(const std::string& text, std::vector<int>& types, std::s
 class SimClock : public Clock {
 public:
     static constexpr std::int64_t kSimEpochSeconds = 1'767'225'600;  // 2026-01-01 00:00 UTC
-    explicit SimClock(const SimBoard& board) : board_(board) {}
+    explicit SimClock(const SimBoardWorld& board) : board_(board) {}
     std::int64_t Now() const override { return kSimEpochSeconds + board_.NowMs() / 1000; }
 
 private:
-    const SimBoard& board_;
+    const SimBoardWorld& board_;
 };
 
 }  // namespace switchboard

@@ -1,9 +1,13 @@
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
+#ifdef _WIN32
+#include "boarddriver/TextConversion.h"
+#endif
 
 namespace switchboard {
 namespace {
@@ -16,6 +20,19 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// A setting in UTF-8. On Windows it is read from the wide environment: getenv gives it in the
+// ANSI code page, which cannot hold most Chinese texts and is not UTF-8 even where it can.
+std::optional<std::string> Setting(const char* name)
+{
+#ifdef _WIN32
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    if (const wchar_t* value = _wgetenv(wideName.c_str())) return WideToUtf8(value);
+#else
+    if (const char* value = std::getenv(name)) return std::string(value);
+#endif
+    return std::nullopt;
 }
 
 }  // namespace
@@ -52,14 +69,14 @@ std::unique_ptr<SimBoard> MakeSimBoardFromEnvironment(std::string* problem)
 {
     std::vector<int> types = SimBoard::DefaultChannelTypes();
     std::string why;
-    if (const char* layout = std::getenv("SWITCHBOARD_SIM_CHANNELS")) {
-        if (!ParseChannelLayout(layout, types, why)) {
+    if (const std::optional<std::string> layout = Setting("SWITCHBOARD_SIM_CHANNELS")) {
+        if (!ParseChannelLayout(*layout, types, why)) {
             why = "SWITCHBOARD_SIM_CHANNELS: " + why + "; using the default layout 2,2,2,2,1,1,1,1";
         }
     }
-    const char* openError = std::getenv("SWITCHBOARD_SIM_OPEN_ERROR");
     if (problem != nullptr) *problem = why;
-    return std::make_unique<SimBoard>(std::move(types), openError != nullptr ? openError : "");
+    return std::make_unique<SimBoard>(std::move(types),
+                                      Setting("SWITCHBOARD_SIM_OPEN_ERROR").value_or(""));
 }
 
 }  // namespace switchboard

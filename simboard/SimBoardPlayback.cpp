@@ -17,7 +17,7 @@ std::string SimBoard::AudioCache::KeyFor(const std::string& hostPath)
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return hostPath;
-    return (current / hostPath).lexically_normal().string();
+    return (current / std::filesystem::u8path(hostPath)).lexically_normal().u8string();
 }
 
 sim::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)

@@ -6,20 +6,42 @@
 #include <iostream>
 #include <string>
 
+#include <wx/utils.h>
+
+#include "app/window/DriverTraceFile.h"
 #include "simboard/SimBoard.h"
 #include "simboard/panel/PhonePanel.h"
 #ifdef _WIN32
 #include "boarddriver/DllBoardDriver.h"
+#include "simboard/library/LibraryBoardWorld.h"
 #endif
 
 namespace switchboard {
 
 namespace {
+// A problem with a setting: said on standard error now, and in a warning box once the window
+// is up.
+void Warn(ChosenBoard& chosen, const std::string& text)
+{
+    std::cerr << text << '\n';
+    if (!chosen.warning.empty()) chosen.warning += "\n\n";
+    chosen.warning += text;
+}
+
+// What the board could not do (a failed recording, a prompt it cannot read) is said on standard
+// error; the phone panel shows failed recordings on their cards.
+void SayNotices(SimBoardWorld& board)
+{
+    for (const BoardNotice& notice : board.TakeNotices())
+        std::cerr << "switchboard: " << NoticeText(notice) << '\n';
+}
+
 ChosenBoard SimulatedBoard()
 {
     ChosenBoard chosen;
-    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&chosen.warning);
-    if (!chosen.warning.empty()) std::cerr << chosen.warning << '\n';
+    std::string problem;
+    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
+    if (!problem.empty()) Warn(chosen, problem);
 
     SimBoard& sim = *board;
     // The board's time is the time since the program started, so its playback and recording
@@ -28,10 +50,7 @@ ChosenBoard SimulatedBoard()
     chosen.beforeTick = [&sim, origin] {
         const auto elapsed = std::chrono::steady_clock::now() - origin;
         sim.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-        // What the board could not do (a failed recording, a prompt it cannot read) is said on
-        // standard error too; the phone panel shows failed recordings on their cards.
-        for (const BoardNotice& notice : sim.TakeNotices())
-            std::cerr << "switchboard: " << NoticeText(notice) << '\n';
+        SayNotices(sim);
     };
     chosen.showPanel = [&sim, catchUp = chosen.beforeTick](wxDialog& dialog) {
         ShowPhonePanelBeside(dialog, sim, catchUp);
@@ -39,21 +58,57 @@ ChosenBoard SimulatedBoard()
     chosen.driver = std::move(board);
     return chosen;
 }
+
+#ifdef _WIN32
+// The board's driver library in the program folder. When that is the simulated board built as
+// the library, it has a phone panel as the built-in one has, acting through the library's named
+// controls while the program calls the library by number as it calls the real one; the
+// library keeps its board in step with the wall clock by itself. The real library has no named
+// controls: it is loaded once here to look, and freed until Start.
+ChosenBoard DriverLibrary(const wxString& programFolder)
+{
+    ChosenBoard chosen;
+    const std::wstring folder = programFolder.ToStdWstring();
+    chosen.driver = std::make_unique<DllBoardDriver>(folder);
+    std::string notSimulated;
+    std::shared_ptr<LibraryBoardWorld> world = LibraryBoardWorld::Open(folder, notSimulated);
+    if (world) {
+        chosen.beforeTick = [world] { SayNotices(*world); };
+        chosen.showPanel = [world](wxDialog& dialog) { ShowPhonePanelBeside(dialog, *world); };
+    }
+    return chosen;
+}
+#endif
+
+void TraceDriverCalls(ChosenBoard& chosen)
+{
+    wxString path;
+    if (!wxGetEnv("SWITCHBOARD_TRACE", &path) || path.empty()) return;
+    DriverTraceFile trace = OpenDriverTraceFile(path);
+    if (!trace.stream) {
+        Warn(chosen, trace.problem);
+        return;
+    }
+    chosen.driver = TracedDriver(std::move(chosen.driver), *trace.stream);
+    chosen.traceFile = std::move(trace.stream);
+}
 }  // namespace
 
 ChosenBoard ChooseBoard(const wxString& programFolder)
 {
+    ChosenBoard chosen;
 #ifdef _WIN32
     const char* choice = std::getenv("SWITCHBOARD_BOARD");
-    if (choice == nullptr || std::strcmp(choice, "sim") != 0) {
-        ChosenBoard chosen;
-        chosen.driver = std::make_unique<DllBoardDriver>(programFolder.ToStdWstring());
-        return chosen;
-    }
+    if (choice == nullptr || std::strcmp(choice, "sim") != 0)
+        chosen = DriverLibrary(programFolder);
+    else
+        chosen = SimulatedBoard();
 #else
     (void)programFolder;
+    chosen = SimulatedBoard();
 #endif
-    return SimulatedBoard();
+    TraceDriverCalls(chosen);
+    return chosen;
 }
 
 void AttachBoard(SwitchboardDialog& dialog, const ChosenBoard& board)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,17 +15,23 @@ namespace switchboard {
 
 // The board the program drives, and what the window does for it beyond the driver calls.
 struct ChosenBoard {
+    // The driver trace (SWITCHBOARD_TRACE), when there is one. Before `driver`, which writes to
+    // it until it goes; held by pointer, so it stays where it is when the ChosenBoard moves.
+    std::unique_ptr<std::ofstream> traceFile;
     std::unique_ptr<BoardDriver> driver;
     std::function<void()> beforeTick;                 // each tick: a simulated board catches up
-                                                      // with the clock; empty for a real board
+                                                      // with the clock and its notices are said;
+                                                      // empty for a real board
     std::function<void(wxDialog& dialog)> showPanel;  // a simulated board's phone panel, beside
                                                       // the dialog; empty for a real board
     std::string warning;  // UTF-8: a board setting that could not be used, and what is used
                           // instead; empty when there is none
 };
 
-// On Windows the board's driver library in the program folder, unless SWITCHBOARD_BOARD=sim;
-// everywhere else the simulated board, laid out by SWITCHBOARD_SIM_CHANNELS.
+// On Windows the board's driver library in the program folder, unless SWITCHBOARD_BOARD=sim
+// (and when that library is the simulated board built as ONDRELDRV.dll, its phone panel, driven
+// through the library's named controls); everywhere else the simulated board, laid out by
+// SWITCHBOARD_SIM_CHANNELS. With SWITCHBOARD_TRACE=FILE every driver call is appended to FILE.
 ChosenBoard ChooseBoard(const wxString& programFolder);
 
 // What the window does for the chosen board once the dialog exists: the phone panel beside it,

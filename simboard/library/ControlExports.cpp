@@ -48,6 +48,7 @@ void Fill(const switchboard::SimChannelState& state, SimChannelView& view)
     view.dtmfWaiting = state.dtmfWaiting;
     view.releaseCount = state.releaseCount;
     view.voltage = state.voltage;
+    view.liveVoice = Flag(state.liveVoice);
     CopyText(state.ringText, view.ringText);
     CopyText(state.callerId, view.callerId);
     CopyText(state.dialledDigits, view.dialledDigits);
@@ -56,6 +57,18 @@ void Fill(const switchboard::SimChannelState& state, SimChannelView& view)
     CopyText(state.playingPath, view.playingPath);
     CopyText(state.recordingPath, view.recordingPath);
     CopyText(state.voicePath, view.voicePath);
+    CopyText(state.failedRecordingPath, view.failedRecordingPath);
+    CopyText(state.failedRecordingReason, view.failedRecordingReason);
+    CopyText(state.answeredRingText, view.answeredRingText);
+}
+
+void Fill(const switchboard::BoardNotice& notice, SimNoticeView& view)
+{
+    view.kind = static_cast<std::int32_t>(notice.kind);
+    view.channel = notice.channel;
+    view.atMs = notice.atMs;
+    CopyText(notice.path, view.path);
+    CopyText(notice.reason, view.reason);
 }
 
 // The party codes of the C interface are OutsideParty's, in its order.
@@ -66,6 +79,11 @@ static_assert(SIM_PARTY_HUNG_UP == static_cast<int>(switchboard::OutsideParty::H
 static_assert(SIM_PARTY_DIALLED == static_cast<int>(switchboard::OutsideParty::Dialled));
 static_assert(SIM_PARTY_ANSWERED_DIAL_OUT ==
               static_cast<int>(switchboard::OutsideParty::AnsweredDialOut));
+// And the notice codes BoardNotice's kinds.
+static_assert(SIM_NOTICE_RECORDING_FAILED ==
+              static_cast<int>(switchboard::BoardNotice::Kind::RecordingFailed));
+static_assert(SIM_NOTICE_UNREADABLE_AUDIO ==
+              static_cast<int>(switchboard::BoardNotice::Kind::UnreadableAudio));
 
 }  // namespace
 
@@ -138,6 +156,14 @@ int SimSay(int ch, const char* audioPath)
     return OnBoard([&](SimBoard& board) { return Flag(board.Say(ch, TextOrEmpty(audioPath))); });
 }
 
+int SimSayLive(int ch, const int16_t* samples, int count)
+{
+    if (samples == nullptr || count < 0) return 0;
+    return OnBoard([&](SimBoard& board) {
+        return Flag(board.SayLive(ch, samples, static_cast<std::size_t>(count)));
+    });
+}
+
 int SimCutLine(int ch)
 {
     return OnBoard([ch](SimBoard& board) { return Flag(board.CutLine(ch)); });
@@ -148,6 +174,24 @@ int SimRestoreLine(int ch)
     return OnBoard([ch](SimBoard& board) { return Flag(board.RestoreLine(ch)); });
 }
 
+int SimStartHearing(int ch)
+{
+    return OnBoard([ch](SimBoard& board) { return Flag(board.StartHearing(ch)); });
+}
+
+void SimStopHearing(int ch)
+{
+    OnBoard([ch](SimBoard& board) { board.StopHearing(ch); });
+}
+
+int SimTakeHeard(int ch, int16_t* buffer, int size)
+{
+    if (buffer == nullptr || size <= 0) return 0;
+    return OnBoard([&](SimBoard& board) {
+        return static_cast<int>(board.TakeHeard(ch, buffer, static_cast<std::size_t>(size)));
+    });
+}
+
 int SimGetChannel(int ch, SimChannelView* view, int viewSize)
 {
     if (view == nullptr || viewSize != static_cast<int>(sizeof(SimChannelView))) return 0;
@@ -156,4 +200,13 @@ int SimGetChannel(int ch, SimChannelView* view, int viewSize)
         Fill(board.Channel(ch), *view);
         return 1;
     });
+}
+
+int SimTakeNotice(SimNoticeView* view, int viewSize)
+{
+    if (view == nullptr || viewSize != static_cast<int>(sizeof(SimNoticeView))) return 0;
+    const std::optional<switchboard::BoardNotice> notice = LibraryBoard::Instance().TakeNotice();
+    if (!notice) return 0;
+    Fill(*notice, *view);
+    return 1;
 }

@@ -44,6 +44,7 @@ bool LibraryBoard::Replace(const std::string& layout)
         replacement->SetOpenError(text);
     }
     replacement->AdvanceTo(old.NowMs());
+    for (BoardNotice& notice : old.TakeNotices()) notices_.push_back(std::move(notice));
     board_ = std::move(replacement);
     return true;
 }
@@ -54,6 +55,16 @@ void LibraryBoard::UseVirtualTime()
     // Before the board is made, so a board made now starts at 0 ms exactly.
     virtualTime_ = true;
     Board();
+}
+
+std::optional<BoardNotice> LibraryBoard::TakeNotice()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (BoardNotice& notice : Board().TakeNotices()) notices_.push_back(std::move(notice));
+    if (notices_.empty()) return std::nullopt;
+    BoardNotice oldest = std::move(notices_.front());
+    notices_.pop_front();
+    return oldest;
 }
 
 }  // namespace switchboard::library

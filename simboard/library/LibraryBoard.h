@@ -5,8 +5,10 @@
 // wall clock until a caller takes over the time.
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "simboard/SimBoard.h"
@@ -28,6 +30,8 @@ public:
     // A board of this layout replaces the current one, with its time and its open error.
     bool Replace(const std::string& layout);
     void UseVirtualTime();
+    // The board's oldest notice not taken yet, one at a time.
+    std::optional<BoardNotice> TakeNotice();
 
 private:
     LibraryBoard() = default;
@@ -35,6 +39,7 @@ private:
 
     std::mutex mutex_;
     std::unique_ptr<SimBoard> board_;
+    std::deque<BoardNotice> notices_;  // taken from the board, not yet from the library
     bool virtualTime_ = false;
     std::chrono::steady_clock::time_point origin_;
 };

@@ -45,7 +45,7 @@ enum {
     SIM_PARTY_ANSWERED_DIAL_OUT = 5, /* the called party answered */
 };
 
-enum { SIM_TEXT_SIZE = 64, SIM_PATH_SIZE = 1024 };
+enum { SIM_TEXT_SIZE = 64, SIM_REASON_SIZE = 256, SIM_PATH_SIZE = 1024 };
 
 /* One channel as a person beside the board sees it (SimBoard's SimChannelState). Flags are 0 or
  * 1; texts are UTF-8, zero-terminated, cut at a whole character when longer than their field. */
@@ -65,6 +65,7 @@ typedef struct SimChannelView {
     int32_t dtmfWaiting; /* keys queued for DrvGetDtmf */
     int32_t releaseCount;
     int32_t voltage;
+    int32_t liveVoice; /* the party speaks through a microphone (SimSayLive) */
     char ringText[SIM_TEXT_SIZE]; /* caller text on a ringing extension's display */
     char callerId[SIM_TEXT_SIZE];
     char dialledDigits[SIM_TEXT_SIZE]; /* last dial-out, final '#' stripped */
@@ -73,7 +74,28 @@ typedef struct SimChannelView {
     char playingPath[SIM_PATH_SIZE];   /* as the program gave it */
     char recordingPath[SIM_PATH_SIZE]; /* as the program gave it */
     char voicePath[SIM_PATH_SIZE];     /* what the party on the line says; "": silence */
+    /* The channel's latest recording that failed, as the program gave it, and why; kept until
+     * a later recording ends in place. "" when there is none. */
+    char failedRecordingPath[SIM_PATH_SIZE];
+    char failedRecordingReason[SIM_REASON_SIZE];
+    /* Extension: the caller text of the ring its handset answered, while the handset is up. */
+    char answeredRingText[SIM_TEXT_SIZE];
 } SimChannelView;
+
+/* What the board could not do: SimNoticeView.kind. */
+enum {
+    SIM_NOTICE_RECORDING_FAILED = 0, /* thrown away; an earlier file of that name is kept */
+    SIM_NOTICE_UNREADABLE_AUDIO = 1, /* a file given to play cannot be read; once per file */
+};
+
+/* Something the board could not do, as SimBoard's BoardNotice. Texts as in SimChannelView. */
+typedef struct SimNoticeView {
+    int32_t kind;    /* SIM_NOTICE_... */
+    int32_t channel; /* -1: no channel */
+    int64_t atMs;
+    char path[SIM_PATH_SIZE]; /* as the program gave it */
+    char reason[SIM_REASON_SIZE];
+} SimNoticeView;
 
 /* --- The board --- */
 
@@ -112,8 +134,20 @@ SIMBOARD_LIBRARY_API int SimPressKeys(int ch, const char* keys);
 /* The party on the line speaks this audio file from now on (resolved as the program's paths,
  * against the current directory); "" is silence. */
 SIMBOARD_LIBRARY_API int SimSay(int ch, const char* audioPath);
+/* The party on the line speaks these `count` samples (8 kHz mono 16-bit), as a microphone gives
+ * them, right after what it spoke live before; replaces a SimSay voice until the next SimSay. */
+SIMBOARD_LIBRARY_API int SimSayLive(int ch, const int16_t* samples, int count);
 SIMBOARD_LIBRARY_API int SimCutLine(int ch);
 SIMBOARD_LIBRARY_API int SimRestoreLine(int ch);
+
+/* --- Sound: what the party on a line hears, 8 kHz mono 16-bit, in the board's time --- */
+
+/* From now on the board keeps what the party on `ch` hears, until SimStopHearing. */
+SIMBOARD_LIBRARY_API int SimStartHearing(int ch);
+SIMBOARD_LIBRARY_API void SimStopHearing(int ch);
+/* Moves what the party on `ch` has heard up to now, oldest first, into `buffer` (at most `size`
+ * samples) and answers how many. */
+SIMBOARD_LIBRARY_API int SimTakeHeard(int ch, int16_t* buffer, int size);
 
 /* --- Observation --- */
 
@@ -121,3 +155,6 @@ SIMBOARD_LIBRARY_API int SimRestoreLine(int ch);
  * so a caller built against another layout is refused. 1 when filled; 0 for a channel outside
  * the board, a null view or a size that differs. */
 SIMBOARD_LIBRARY_API int SimGetChannel(int ch, SimChannelView* view, int viewSize);
+/* Takes the oldest notice not taken yet into `notice` (`noticeSize` as for SimGetChannel). 1
+ * when one was taken; 0 when there is none, or for a null notice or a size that differs. */
+SIMBOARD_LIBRARY_API int SimTakeNotice(SimNoticeView* notice, int noticeSize);

@@ -57,7 +57,7 @@ bool PartyOnLine(OutsideParty party)
 }
 }  // namespace
 
-ChannelCard::ChannelCard(wxWindow* parent, SimBoard& board, int ch,
+ChannelCard::ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch,
                          std::function<void()> beforeAction, const std::vector<int>& extensions,
                          Handset* handset)
     : wxPanel(parent, wxID_ANY),

@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 #include "simboard/panel/Handset.h"
 
 namespace switchboard {
@@ -24,7 +24,7 @@ public:
     // `beforeAction` runs before every action on the board (it brings the board's time up to
     // the clock); it may be empty. `extensions` holds each channel's extension number (0 for
     // none) and `handset` the panel's handset (or null); both outlive the card.
-    ChannelCard(wxWindow* parent, SimBoard& board, int ch, std::function<void()> beforeAction,
+    ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch, std::function<void()> beforeAction,
                 const std::vector<int>& extensions, Handset* handset);
 
     // Reads the channel from the board and brings the texts and buttons up to date.
@@ -45,7 +45,7 @@ private:
     void ShowHandset();
     std::string CallWithoutPath(const SimChannelState& channel) const;
 
-    SimBoard& board;
+    SimBoardWorld& board;
     const int ch;
     const int type;
     std::function<void()> beforeAction;

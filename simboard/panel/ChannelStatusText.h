@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
 

@@ -4,7 +4,7 @@
 
 namespace switchboard {
 
-Handset::Handset(SimBoard& board, std::unique_ptr<SoundDevice> device)
+Handset::Handset(SimBoardWorld& board, std::unique_ptr<SoundDevice> device)
     : board_(board), device_(std::move(device)), buffer_(8000)
 {
 }

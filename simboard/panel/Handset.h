@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 #include "simboard/panel/SoundDevice.h"
 
 namespace switchboard {
@@ -16,7 +16,7 @@ namespace switchboard {
 class Handset {
 public:
     // The board must outlive the handset.
-    Handset(SimBoard& board, std::unique_ptr<SoundDevice> device);
+    Handset(SimBoardWorld& board, std::unique_ptr<SoundDevice> device);
     ~Handset();
 
     // Whether there is a device to use, and if not, why (UTF-8, for a tooltip).
@@ -43,7 +43,7 @@ public:
 private:
     void PutBack();
 
-    SimBoard& board_;
+    SimBoardWorld& board_;
     std::unique_ptr<SoundDevice> device_;
     int holder_ = -1;
     std::vector<std::int16_t> buffer_;

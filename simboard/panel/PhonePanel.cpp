@@ -5,6 +5,7 @@
 #include "callcontrol/ChannelTable.h"
 
 #include <wx/display.h>
+#include <wx/modalhook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #ifdef __WXGTK__
@@ -35,6 +36,27 @@ void LeaveModalGroup(wxFrame& frame)
 #endif
 }
 
+// Where wxWidgets makes modality itself (MSW), a modal dialog's event loop disables every other
+// top-level window for as long as it runs, the panel too, so no click or key would reach it. The
+// panel of a modal dialog takes itself back out of that as soon as the loop has begun (the hook
+// runs just before the loop disables the windows), and stays usable beside the dialog; another
+// modal window, such as a message box, still blocks it while it is up.
+class UsableBesideModalParent : public wxModalDialogHook {
+public:
+    explicit UsableBesideModalParent(wxFrame& panel) : panel_(panel) { Register(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dialog == panel_.GetParent()) panel_.CallAfter([this] { panel_.Enable(); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxFrame& panel_;
+};
+
 constexpr int kGap = 8;              // between the dialog and the panel, and between cards
 constexpr int kFrameAllowance = 8;   // window borders, left and right together
 constexpr int kTitleAllowance = 40;  // caption and borders, top and bottom together
@@ -43,7 +65,7 @@ const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a win
 }  // namespace
 
 // Extensions are numbered from 2000 in channel order, as the program numbers them at start.
-std::vector<int> ExtensionNumbers(const SimBoard& board)
+std::vector<int> ExtensionNumbers(const SimBoardWorld& board)
 {
     std::vector<int> numbers;
     int next = 2000;
@@ -53,7 +75,7 @@ std::vector<int> ExtensionNumbers(const SimBoard& board)
     return numbers;
 }
 
-PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction,
+PhonePanel::PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<void()> beforeAction,
                        std::unique_ptr<SoundDevice> sound)
     : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxSYSTEM_MENU |
@@ -64,9 +86,15 @@ PhonePanel::PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> 
       refreshTimer(this, wxWindow::NewControlId()),
       soundTimer(this, wxWindow::NewControlId())
 {
-    // A size smaller than the dialog's, so two columns of cards fit beside it.
-    SetFont(wxFont(wxFontInfo(kFontPoints)));
+    // A size smaller than the dialog's, so two columns of cards fit beside it. The system's own
+    // face for windows, which the system gives the Chinese glyphs of the cards (on Windows
+    // through its font links): a font without a face name is matched by its family alone,
+    // and may have none.
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(kFontPoints);
+    SetFont(font);
     LeaveModalGroup(*this);
+    modalHook = std::make_unique<UsableBesideModalParent>(*this);
     cardArea = new wxScrolledWindow(this, wxID_ANY);
     cardArea->SetScrollRate(0, 20);
     cardArea->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
@@ -157,7 +185,7 @@ bool PlaceBeside(PhonePanel& panel, wxDialog& dialog)
 }
 }  // namespace
 
-PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
+PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoardWorld& board,
                                  std::function<void()> beforeAction)
 {
     auto* panel = new PhonePanel(&dialog, board, std::move(beforeAction));

@@ -6,10 +6,11 @@
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 #include "simboard/panel/ChannelCard.h"
 #include "simboard/panel/Handset.h"
 #include "simboard/panel/SoundDevice.h"
@@ -25,7 +26,7 @@ public:
 
     // `beforeAction` runs before every action on the board; it may be empty. The board must
     // outlive the panel. `sound` is what the handset plays and captures through.
-    PhonePanel(wxWindow* parent, SimBoard& board, std::function<void()> beforeAction = {},
+    PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<void()> beforeAction = {},
                std::unique_ptr<SoundDevice> sound = OpenDefaultSoundDevice());
 
     ChannelCard& Card(int ch) { return *cards.at(static_cast<std::size_t>(ch)); }
@@ -49,10 +50,11 @@ private:
     std::vector<ChannelCard*> cards;
     wxTimer refreshTimer;
     wxTimer soundTimer;  // runs while the handset is held
+    std::unique_ptr<wxModalDialogHook> modalHook;  // keeps the panel usable beside its dialog
 };
 
 // Opens the phone panel beside the dialog, on the side of the screen with more room.
-PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoard& board,
+PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoardWorld& board,
                                  std::function<void()> beforeAction = {});
 
 }  // namespace switchboard

@@ -23,6 +23,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 return std::nullopt;
             }
             line.folder = arguments[++i];
+        } else if (argument == "--board") {
+            if (i + 1 == arguments.size() || arguments[i + 1] != "dll") {
+                problem = "--board takes dll (the simulated board as the driver library)";
+                return std::nullopt;
+            }
+            line.driverLibrary = true;
+            ++i;
         } else if (argument.rfind("--", 0) == 0 || !line.scriptPath.empty()) {
             problem = "unexpected argument \"" + argument + "\"";
             return std::nullopt;
@@ -40,12 +47,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string& problem)
 {
     // A folder opens as a file here and reads as an empty script, which would pass.
+    const std::filesystem::path filePath = std::filesystem::u8path(path);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(filePath, error)) {
         problem = "the script " + path + " is a folder, not a file";
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(filePath, std::ios::binary);
     if (!file) {
         problem = "cannot read the script " + path;
         return std::nullopt;

@@ -6,14 +6,16 @@
 
 namespace switchboard::runner {
 
-// switchboard-sim [--trace] [--folder DIR] SCRIPT
+// switchboard-sim [--trace] [--folder DIR] [--board dll] SCRIPT
 struct CommandLine {
     bool trace = false;
     std::optional<std::string> folder;  // --folder DIR; none: the runner's own folder
+    bool driverLibrary = false;         // --board dll: the simulated board as the driver library
     std::string scriptPath;
 };
 
-inline constexpr const char* kUsage = "usage: switchboard-sim [--trace] [--folder DIR] SCRIPT";
+inline constexpr const char* kUsage =
+    "usage: switchboard-sim [--trace] [--folder DIR] [--board dll] SCRIPT";
 
 // Reads the arguments that follow the program's name. Nullopt, with the reason in `problem`,
 // for a command line that cannot run (an unknown option, a second script, no script, a missing

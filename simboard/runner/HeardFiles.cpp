@@ -6,7 +6,7 @@
 
 namespace switchboard::runner {
 
-bool HeardFiles::Add(SimBoard& board, int ch, const std::string& path, std::string& problem)
+bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem)
 {
     CatchUp(board);  // a second listener of a channel hears from now on, like the first did
     auto writer = sim::RecordingFile::Create(path, problem);
@@ -18,7 +18,7 @@ bool HeardFiles::Add(SimBoard& board, int ch, const std::string& path, std::stri
     return true;
 }
 
-void HeardFiles::CatchUp(SimBoard& board)
+void HeardFiles::CatchUp(SimBoardWorld& board)
 {
     std::array<std::int16_t, 8000> heard;
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -43,12 +43,12 @@ void HeardFiles::CatchUp(SimBoard& board)
     }
 }
 
-void HeardFiles::Follow(SimBoard& board)
+void HeardFiles::Follow(SimBoardWorld& board)
 {
     for (const File& file : files_) board.StartHearing(file.channel);
 }
 
-std::vector<std::string> HeardFiles::Finish(SimBoard& board)
+std::vector<std::string> HeardFiles::Finish(SimBoardWorld& board)
 {
     CatchUp(board);
     std::vector<std::string> problems;

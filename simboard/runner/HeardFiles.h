@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "simboard/AudioFiles.h"
-#include "simboard/SimBoard.h"
+#include "simboard/SimBoardWorld.h"
 
 namespace switchboard::runner {
 
@@ -15,13 +15,13 @@ class HeardFiles {
 public:
     // From now on writes what the party on `ch` hears into `path`. False, with the reason in
     // `problem`, when the file cannot be made.
-    bool Add(SimBoard& board, int ch, const std::string& path, std::string& problem);
+    bool Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem);
     // Writes what has been heard up to the board's present.
-    void CatchUp(SimBoard& board);
+    void CatchUp(SimBoardWorld& board);
     // The board was replaced by `board`: hears the same channels on it from now on.
-    void Follow(SimBoard& board);
+    void Follow(SimBoardWorld& board);
     // Ends every file; returns what went wrong with any, one line each.
-    std::vector<std::string> Finish(SimBoard& board);
+    std::vector<std::string> Finish(SimBoardWorld& board);
     bool Empty() const { return files_.empty(); }
 
 private:

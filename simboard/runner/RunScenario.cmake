@@ -2,8 +2,9 @@
 # the runner's messages match MESSAGE and its output matches OUTPUT). The scenarios are written
 # for the default board, so the board's environment settings are cleared.
 #   cmake -DSIM=... -DSCRIPT=... -DFOLDER=... -DPROGRAM_FOLDER=... -DEXIT_STATUS=0
-#         [-DMESSAGE=regex] [-DOUTPUT=regex] [-DEMULATOR=command] -P RunScenario.cmake
-# EMULATOR runs a cross-built runner (Wine for a Windows build).
+#         [-DMESSAGE=regex] [-DOUTPUT=regex] [-DEMULATOR=command] [-DBOARD=dll]
+#         -P RunScenario.cmake
+# EMULATOR runs a cross-built runner (Wine for a Windows build); BOARD is the runner's --board.
 
 unset(ENV{SWITCHBOARD_SIM_CHANNELS})
 unset(ENV{SWITCHBOARD_SIM_OPEN_ERROR})
@@ -16,8 +17,12 @@ foreach(prompt switchover.wav background.wav)
     file(COPY ${PROGRAM_FOLDER}/${prompt} DESTINATION ${FOLDER})
 endforeach()
 
+set(board_option)
+if(BOARD)
+    set(board_option --board ${BOARD})
+endif()
 execute_process(
-    COMMAND ${EMULATOR} ${SIM} --folder ${FOLDER} ${SCRIPT}
+    COMMAND ${EMULATOR} ${SIM} ${board_option} --folder ${FOLDER} ${SCRIPT}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE
     ERROR_VARIABLE errors ECHO_ERROR_VARIABLE)

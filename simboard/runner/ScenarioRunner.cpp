@@ -54,11 +54,17 @@ std::string ActivityText(const SimChannelState& channel)
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options,
+ScenarioRunner::ScenarioRunner(std::unique_ptr<RunnerBoard> board, RunnerOptions options,
                                std::ostream& out, std::ostream& err)
     : board_(std::move(board)), options_(std::move(options)), out_(out), err_(err)
 {
     MakeRunningBoard();
+}
+
+ScenarioRunner::ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options,
+                               std::ostream& out, std::ostream& err)
+    : ScenarioRunner(LinkedBoard(std::move(board)), std::move(options), out, err)
+{
 }
 
 ScenarioRunner::~ScenarioRunner() = default;
@@ -83,7 +89,7 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScriptCommand& command)
     case CommandKind::Board: ReplaceBoard(command); break;
     case CommandKind::OpenError: SetOpenError(command); break;
     case CommandKind::Start: PressStart(command); break;
-    case CommandKind::Wait: AdvanceTo(board_->NowMs() + command.durationMs); break;
+    case CommandKind::Wait: AdvanceTo(World().NowMs() + command.durationMs); break;
     case CommandKind::Call: return Call(command);
     case CommandKind::Keys: Keys(command); break;
     case CommandKind::Say: return Say(command);
@@ -108,21 +114,21 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScriptCommand& command)
 void ScenarioRunner::AdvanceTo(std::int64_t ms)
 {
     while (running_->Running() && nextTickMs_ <= ms) {
-        board_->AdvanceTo(nextTickMs_);
+        World().AdvanceTo(nextTickMs_);
         running_->Tick();
         ReportBoardNotices();
-        if (!heard_.Empty()) heard_.CatchUp(*board_);
+        if (!heard_.Empty()) heard_.CatchUp(World());
         nextTickMs_ += kTickMs;
     }
-    board_->AdvanceTo(ms);
+    World().AdvanceTo(ms);
     ReportBoardNotices();
-    if (!heard_.Empty()) heard_.CatchUp(*board_);
+    if (!heard_.Empty()) heard_.CatchUp(World());
 }
 
 BoardDriver& ScenarioRunner::Driver()
 {
     if (tracer_) return *tracer_;
-    return *board_;
+    return board_->Driver();
 }
 
 void ScenarioRunner::MakeRunningBoard()
@@ -130,9 +136,9 @@ void ScenarioRunner::MakeRunningBoard()
     tracer_.reset();
     if (options_.trace) {
         tracer_ = std::make_unique<TracingDriver>(
-            *board_, out_, [&board = *board_] { return SecondsText(board.NowMs()); });
+            board_->Driver(), out_, [&world = World()] { return SecondsText(world.NowMs()); });
     }
-    clock_ = std::make_unique<SimClock>(*board_);
+    clock_ = std::make_unique<SimClock>(World());
     running_ = std::make_unique<RunningBoard>(Driver(), *clock_, list_, options_.callingNumber);
 }
 
@@ -140,20 +146,17 @@ void ScenarioRunner::MakeRunningBoard()
 
 void ScenarioRunner::ReplaceBoard(const ScriptCommand& command)
 {
-    auto replacement = std::make_unique<SimBoard>(command.boardTypes);
-    // The new board keeps the time and a pending open error of the one it replaces.
-    replacement->SetOpenError(board_->OpenError());
-    replacement->AdvanceTo(board_->NowMs());
     running_.reset();
     tracer_.reset();
-    board_ = std::move(replacement);
+    // The new board keeps the time and a pending open error of the one it replaces.
+    board_->Replace(command.boardTypes);
     MakeRunningBoard();
-    heard_.Follow(*board_);
+    heard_.Follow(World());
 }
 
 void ScenarioRunner::SetOpenError(const ScriptCommand& command)
 {
-    board_->SetOpenError(command.text);
+    World().SetOpenError(command.text);
     openErrorFromScript_ = true;
 }
 
@@ -164,18 +167,18 @@ void ScenarioRunner::PressStart(const ScriptCommand& command)
         return;
     }
     std::error_code ignored;  // the window does not look at this result either
-    std::filesystem::current_path(options_.folder, ignored);
+    std::filesystem::current_path(std::filesystem::u8path(options_.folder), ignored);
 
     const StartResult result = running_->Start();
     if (!result.opened) {
         out_ << "message box (switchboard): " << result.errorText << "  [OK]\n";
         if (openErrorFromScript_) {  // open-error fails the next open only
-            board_->SetOpenError("");
+            World().SetOpenError("");
             openErrorFromScript_ = false;
         }
         return;
     }
-    nextTickMs_ = board_->NowMs() + kTickMs;
+    nextTickMs_ = World().NowMs() + kTickMs;
 }
 
 void ScenarioRunner::Close()
@@ -187,7 +190,7 @@ void ScenarioRunner::Close()
 void ScenarioRunner::Show()
 {
     out_ << std::exchange(stepComment_, std::string());
-    out_ << "--- " << SecondsText(board_->NowMs()) << " s ---\n";
+    out_ << "--- " << SecondsText(World().NowMs()) << " s ---\n";
     PrintChannelList(list_, out_);
 }
 
@@ -197,7 +200,7 @@ ScenarioRunner::Outcome ScenarioRunner::Call(const ScriptCommand& command)
 {
     std::optional<std::string> callerId;
     if (!command.noCallerId) callerId = command.text;
-    if (!board_->IncomingCall(command.channel, callerId))
+    if (!World().IncomingCall(command.channel, callerId))
         Note(command, "only an idle trunk can be called");
     return Outcome::Next;
 }
@@ -206,11 +209,11 @@ void ScenarioRunner::Keys(const ScriptCommand& command)
 {
     bool allTaken = true;
     if (command.durationMs == 0) {
-        allTaken = board_->PressKeys(command.channel, command.text);
+        allTaken = World().PressKeys(command.channel, command.text);
     } else {
         for (std::size_t i = 0; i < command.text.size(); ++i) {
-            if (i > 0) AdvanceTo(board_->NowMs() + command.durationMs);
-            allTaken = board_->PressKeys(command.channel, command.text.substr(i, 1)) && allTaken;
+            if (i > 0) AdvanceTo(World().NowMs() + command.durationMs);
+            allTaken = World().PressKeys(command.channel, command.text.substr(i, 1)) && allTaken;
         }
     }
     if (!allTaken) Note(command, "keys need a lifted handset, or a party on the trunk's line");
@@ -218,38 +221,38 @@ void ScenarioRunner::Keys(const ScriptCommand& command)
 
 ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptCommand& command)
 {
-    if (!board_->Say(command.channel, command.text))
+    if (!World().Say(command.channel, command.text))
         return CannotRun(command, "cannot read the audio file " + Quoted(command.text));
     return Outcome::Next;
 }
 
 void ScenarioRunner::Lift(const ScriptCommand& command)
 {
-    if (IsTrunkChannel(board_->Channel(command.channel).type)) {
-        if (!board_->AnswerDialOut(command.channel))
+    if (IsTrunkChannel(World().Channel(command.channel).type)) {
+        if (!World().AnswerDialOut(command.channel))
             Note(command, "no dialled party rings on this trunk");
-    } else if (!board_->LiftHandset(command.channel)) {
+    } else if (!World().LiftHandset(command.channel)) {
         Note(command, "the handset is already up, or the channel is no extension");
     }
 }
 
 void ScenarioRunner::Hangup(const ScriptCommand& command)
 {
-    if (IsTrunkChannel(board_->Channel(command.channel).type)) {
-        if (!board_->FarEndHangup(command.channel)) Note(command, "no outside party on this trunk");
-    } else if (!board_->PutDownHandset(command.channel)) {
+    if (IsTrunkChannel(World().Channel(command.channel).type)) {
+        if (!World().FarEndHangup(command.channel)) Note(command, "no outside party on this trunk");
+    } else if (!World().PutDownHandset(command.channel)) {
         Note(command, "the handset is already down, or the channel is no extension");
     }
 }
 
 void ScenarioRunner::Cut(const ScriptCommand& command)
 {
-    if (!board_->CutLine(command.channel)) Note(command, "the line is already cut");
+    if (!World().CutLine(command.channel)) Note(command, "the line is already cut");
 }
 
 void ScenarioRunner::Restore(const ScriptCommand& command)
 {
-    if (!board_->RestoreLine(command.channel)) Note(command, "the line is not cut");
+    if (!World().RestoreLine(command.channel)) Note(command, "the line is not cut");
 }
 
 // --- Checks ---
@@ -264,7 +267,7 @@ std::string ScenarioRunner::StateOf(int ch) const
 
 bool ScenarioRunner::IsQuiet(int ch) const
 {
-    const SimChannelState channel = board_->Channel(ch);
+    const SimChannelState channel = World().Channel(ch);
     return !channel.playing && !channel.recording && !channel.ringing;
 }
 
@@ -276,16 +279,16 @@ ScenarioRunner::Outcome ScenarioRunner::Until(const ScriptCommand& command)
         return command.channel < Table().channelCount &&
                Table().records[static_cast<std::size_t>(command.channel)].state == command.state;
     };
-    const std::int64_t deadline = board_->NowMs() + command.durationMs;
+    const std::int64_t deadline = World().NowMs() + command.durationMs;
     while (!holds()) {
-        if (board_->NowMs() >= deadline) {
+        if (World().NowMs() >= deadline) {
             const std::string found = command.untilQuiet
-                                          ? ActivityText(board_->Channel(command.channel))
+                                          ? ActivityText(World().Channel(command.channel))
                                           : StateOf(command.channel);
             return Fail(command, wanted + " within " + SecondsText(command.durationMs) + " s",
-                        found + " at " + SecondsText(board_->NowMs()) + " s");
+                        found + " at " + SecondsText(World().NowMs()) + " s");
         }
-        const std::int64_t step = running_->Running() ? nextTickMs_ : board_->NowMs() + kTickMs;
+        const std::int64_t step = running_->Running() ? nextTickMs_ : World().NowMs() + kTickMs;
         AdvanceTo(std::min(step, deadline));
     }
     return Outcome::Next;
@@ -314,7 +317,7 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectState(const ScriptCommand& command
 
 ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command)
 {
-    const SimChannelState channel = board_->Channel(command.channel);
+    const SimChannelState channel = World().Channel(command.channel);
     auto check = [&](bool held, const std::string& expected, const std::string& found) {
         return held ? Outcome::Next : Fail(command, expected, found);
     };
@@ -351,13 +354,13 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command
 
 ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
 {
-    const std::filesystem::path path =
-        std::filesystem::path(options_.folder) / NormalizedPath(command.text);
+    const std::filesystem::path path = std::filesystem::u8path(options_.folder) /
+                                       std::filesystem::u8path(NormalizedPath(command.text));
     const std::string expected = "an audio file at " + Quoted(command.text);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Fail(command, expected, "no such file");
-    if (sim::ReadAudioInfo(path.string()).lengthMs <= 0)
+    if (sim::ReadAudioInfo(path.u8string()).lengthMs <= 0)
         return Fail(command, expected,
                     "a file without audio (" +
                         std::to_string(std::filesystem::file_size(path, error)) + " bytes)");
@@ -371,14 +374,14 @@ ScenarioRunner::Outcome ScenarioRunner::Listen(const ScriptCommand& command)
     const std::filesystem::path path =
         std::filesystem::path(options_.folder) / NormalizedPath(command.text);
     std::string problem;
-    if (!heard_.Add(*board_, command.channel, path.string(), problem))
+    if (!heard_.Add(World(), command.channel, path.string(), problem))
         return CannotRun(command, "cannot write the file " + Quoted(command.text) + ": " + problem);
     return Outcome::Next;
 }
 
 void ScenarioRunner::FinishListening()
 {
-    for (const std::string& problem : heard_.Finish(*board_)) out_ << "note: " << problem << '\n';
+    for (const std::string& problem : heard_.Finish(World())) out_ << "note: " << problem << '\n';
 }
 
 // --- Messages ---
@@ -387,7 +390,7 @@ void ScenarioRunner::FinishListening()
 // the program folder, said on standard error (the board says it once per file).
 void ScenarioRunner::ReportBoardNotices()
 {
-    for (const BoardNotice& notice : board_->TakeNotices()) {
+    for (const BoardNotice& notice : World().TakeNotices()) {
         if (notice.kind == BoardNotice::Kind::RecordingFailed) {
             out_ << "note: " << NoticeText(notice) << '\n';
         } else {

@@ -11,6 +11,7 @@
 #include "callcontrol/ChannelTable.h"
 #include "simboard/SimBoard.h"
 #include "simboard/runner/HeardFiles.h"
+#include "simboard/runner/RunnerBoard.h"
 #include "simboard/runner/ScenarioScript.h"
 #include "simboard/runner/TextListView.h"
 
@@ -25,7 +26,7 @@ inline constexpr std::int64_t kTickMs = 100;  // the window's poll timer
 
 struct RunnerOptions {
     std::string scriptName;     // names the script in messages
-    std::string folder;         // the program folder, absolute
+    std::string folder;         // the program folder, absolute, UTF-8
     bool trace = false;         // print every driver call
     std::string callingNumber;  // handed to the driver on every dial-out
 };
@@ -35,6 +36,9 @@ struct RunnerOptions {
 // then a tick every 100 ms runs the refresh and then call control.
 class ScenarioRunner {
 public:
+    ScenarioRunner(std::unique_ptr<RunnerBoard> board, RunnerOptions options, std::ostream& out,
+                   std::ostream& err);
+    // On the simulated board linked in.
     ScenarioRunner(std::unique_ptr<SimBoard> board, RunnerOptions options, std::ostream& out,
                    std::ostream& err);
     ~ScenarioRunner();
@@ -42,7 +46,7 @@ public:
     // Runs the commands in order; stops at the first failed expect. Returns the exit status.
     int Run(const std::vector<ScriptCommand>& commands);
 
-    const SimBoard& Board() const { return *board_; }
+    const SimBoardWorld& Board() const { return board_->World(); }
     const ChannelTable& Table() const { return running_->Table(); }
     const TextListView& List() const { return list_; }
 
@@ -75,6 +79,8 @@ private:
     // Time: moves the board on, running every tick that falls due on the way.
     void AdvanceTo(std::int64_t ms);
     BoardDriver& Driver();
+    SimBoardWorld& World() { return board_->World(); }
+    const SimBoardWorld& World() const { return board_->World(); }
     void MakeRunningBoard();  // for the board as it is now
 
     std::string StateOf(int ch) const;
@@ -85,7 +91,7 @@ private:
                  const std::string& found);
     Outcome CannotRun(const ScriptCommand& command, const std::string& why);
 
-    std::unique_ptr<SimBoard> board_;
+    std::unique_ptr<RunnerBoard> board_;
     std::unique_ptr<TracingDriver> tracer_;
     RunnerOptions options_;
     std::ostream& out_;

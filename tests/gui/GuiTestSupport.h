@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace switchboard::testing {
@@ -19,5 +24,26 @@ inline wxButton* FindButton(wxWindow& parent, const char* utf8Label)
     return dynamic_cast<wxButton*>(
         wxWindow::FindWindowByLabel(wxString::FromUTF8(utf8Label), &parent));
 }
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        wxSetEnv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (previous_)
+            wxSetEnv(name_, *previous_);
+        else
+            wxUnsetEnv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
 
 }  // namespace switchboard::testing

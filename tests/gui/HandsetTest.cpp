@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simboard/SimBoard.h"
 #include "simboard/panel/PhonePanel.h"
 #include "tests/gui/GuiTestSupport.h"
 

@@ -5,10 +5,12 @@
 
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
+#include "simboard/SimBoard.h"
 #include "simboard/panel/ChannelStatusText.h"
 #include "simboard/panel/PhonePanel.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -221,6 +223,37 @@ TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
               "录音失败：no\\such\\folder\\UserCh2000.wav\n"
               "cannot create it: No such file or directory");
     EXPECT_EQ(panel->Card(0).Status().GetToolTipText(), "");
+}
+
+// Shows `modal` modally, with its loop disabling every other top-level window as it starts (as
+// MSW's does, with a wxWindowDisabler), and says whether `panel` took input a moment later.
+bool EnabledBesideModal(wxDialog& modal, wxWindow& panel)
+{
+    std::unique_ptr<wxWindowDisabler> modalLoop;
+    bool enabled = false;
+    modal.CallAfter([&] {
+        modalLoop = std::make_unique<wxWindowDisabler>(&modal);
+        modal.CallAfter([&] {
+            enabled = panel.IsEnabled();
+            modalLoop.reset();
+            modal.EndModal(wxID_OK);
+        });
+    });
+    modal.ShowModal();
+    return enabled;
+}
+
+// The panel of a modal dialog must take clicks and keys while that dialog runs.
+TEST(PhonePanelModalTest, IsEnabledAgainOnceItsDialogsModalLoopHasDisabledIt)
+{
+    SimBoard board({2, 1});
+    wxDialog dialog(nullptr, wxID_ANY, "modal");
+    auto* panel = new PhonePanel(&dialog, board);
+    panel->Show();
+    EXPECT_TRUE(EnabledBesideModal(dialog, *panel));
+    // A modal window of its own does not free a panel that is not its own.
+    wxDialog other(nullptr, wxID_ANY, "another");
+    EXPECT_FALSE(EnabledBesideModal(other, *panel));
 }
 
 #ifdef __WXGTK__

@@ -159,6 +159,9 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
         std::string text, shown;
     } cases[] = {
         {"\xFF板卡未找到", "\\377板卡未找到"},
+        // A path keeps its backslashes, beside a byte that is not UTF-8 too.
+        {"找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll", "找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll"},
+        {"C:\\\xFF\\", "C:\\\\377\\"},
         {board43, board42 + "\\346"},  // 42 whole characters and the first byte of one
     };
     for (const auto& c : cases) {
@@ -170,27 +173,6 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
         EXPECT_EQ(warnings[0].text, c.shown);
     }
 }
-
-// Sets an environment variable for one test and puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        wxSetEnv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (previous_)
-            wxSetEnv(name_, *previous_);
-        else
-            wxUnsetEnv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // A layout that cannot be used gives the default board, and the window says so, not only the
 // terminal: in a warning box, once the window is up.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/BoardStartup.h"
 #include "app/StatusRefresh.h"
@@ -16,6 +18,7 @@
 #include "callcontrol/CallControl.h"
 #include "callcontrol/ChannelTable.h"
 #include "callcontrol/VoiceFiles.h"
+#include "simboard/library/LibraryBoardWorld.h"
 #include "simboard/library/SimBoardLibrary.h"
 #include "tests/support/MemoryListView.h"
 
@@ -170,6 +173,67 @@ TEST_F(SimBoardLibraryTest, ChannelViewRefusesAnotherLayoutOrAChannelOutside)
     EXPECT_EQ(FIND(controls, SimGetChannel)(-1, &view, sizeof view), 0);
     EXPECT_EQ(FIND(controls, SimSetChannels)("2,x"), 0);
     EXPECT_EQ(FIND(controls, SimChannelCount)(), 8);
+}
+
+// The library's board as the runner and the phone panel see it, through its named controls.
+TEST_F(SimBoardLibraryTest, TheWorldAroundTheLibrarysBoardIsSimBoards)
+{
+    std::string problem;
+    const std::unique_ptr<LibraryBoardWorld> world =
+        LibraryBoardWorld::Open(ProgramFolder(), problem);
+    ASSERT_NE(world, nullptr) << problem;
+    ASSERT_TRUE(StartBoard(table, driver, list).opened);
+    EXPECT_EQ(world->ChannelCount(), 8);
+
+    ASSERT_TRUE(world->IncomingCall(0, std::string("13800138000")));
+    EXPECT_FALSE(world->IncomingCall(4, std::nullopt)) << "an extension is not called";
+    const std::int64_t start = world->NowMs();
+    world->AdvanceTo(start + 250);
+    EXPECT_EQ(world->NowMs(), start + 250);
+    EXPECT_EQ(world->Channel(0).party, OutsideParty::RingingIn);
+    EXPECT_EQ(world->Channel(0).callerId, "13800138000");
+    ASSERT_EQ(driver.DrvOffHook(0), 0);
+    EXPECT_TRUE(world->PressKeys(0, "9"));
+    EXPECT_EQ(world->Channel(0).dtmfWaiting, 1);
+    EXPECT_TRUE(world->FarEndHangup(0));
+    EXPECT_FALSE(world->AnswerDialOut(0));
+
+    EXPECT_TRUE(world->LiftHandset(5));
+    EXPECT_TRUE(world->Channel(5).offHook);
+    EXPECT_TRUE(world->PutDownHandset(5));
+    EXPECT_TRUE(world->CutLine(6));
+    EXPECT_EQ(world->Channel(6).lineState, 4);
+    EXPECT_TRUE(world->RestoreLine(6));
+    EXPECT_EQ(world->Channel(8).type, -1) << "outside the board";
+
+    // What the board could not do: on the channel, and once as notices, oldest first.
+    EXPECT_NE(driver.DrvRecordFile(4, "no\\such\\folder\\UserCh2000.wav", "", 1, 0, 0, 0), 0);
+    driver.DrvPlayFile(1, "missing.wav", -1, 0, 0);  // plays for no time
+    const SimChannelState station = world->Channel(4);
+    EXPECT_EQ(station.failedRecordingPath, "no\\such\\folder\\UserCh2000.wav");
+    EXPECT_NE(station.failedRecordingReason, "");
+    const std::vector<BoardNotice> notices = world->TakeNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].kind, BoardNotice::Kind::RecordingFailed);
+    EXPECT_EQ(notices[0].channel, 4);
+    EXPECT_EQ(notices[0].reason, station.failedRecordingReason);
+    EXPECT_EQ(notices[1].kind, BoardNotice::Kind::UnreadableAudio);
+    EXPECT_EQ(notices[1].path, "missing.wav");
+    EXPECT_TRUE(world->TakeNotices().empty());
+
+    // A new layout keeps the time and the open error.
+    world->SetOpenError("板卡未就绪");
+    ASSERT_TRUE(world->SetChannels({2, 1}));
+    EXPECT_EQ(world->ChannelCount(), 2);
+    EXPECT_EQ(world->NowMs(), start + 250);
+    EXPECT_NE(driver.DrvOpen("", ""), 0);
+}
+
+TEST(LibraryBoardWorldTest, IsNoneWithoutTheLibrary)
+{
+    std::string problem;
+    EXPECT_EQ(LibraryBoardWorld::Open(L"C:\\no\\such\\folder", problem), nullptr);
+    EXPECT_EQ(problem, "找不到驱动程序库 C:\\no\\such\\folder\\ONDRELDRV.dll");
 }
 
 }  // namespace

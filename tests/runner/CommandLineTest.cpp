@@ -25,6 +25,12 @@ TEST(CommandLineTest, ReadsTheOptionsAndTheScript)
     ASSERT_TRUE(full) << problem;
     EXPECT_TRUE(full->trace);
     EXPECT_EQ(full->folder, std::optional<std::string>("run/bin"));
+    EXPECT_FALSE(full->driverLibrary);
+
+    const auto library = ParseCommandLine({"--board", "dll", "demo.scn"}, problem);
+    ASSERT_TRUE(library) << problem;
+    EXPECT_TRUE(library->driverLibrary);
+    EXPECT_EQ(library->scriptPath, "demo.scn");
 }
 
 TEST(CommandLineTest, RefusesWhatCannotRun)
@@ -40,6 +46,9 @@ TEST(CommandLineTest, RefusesWhatCannotRun)
         {{"demo.scn", "--folder"}, "--folder needs a folder"},
         {{"--quiet", "demo.scn"}, "unexpected argument \"--quiet\""},
         {{"a.scn", "b.scn"}, "unexpected argument \"b.scn\""},
+        {{"--board", "sim", "demo.scn"},
+         "--board takes dll (the simulated board as the driver library)"},
+        {{"demo.scn", "--board"}, "--board takes dll (the simulated board as the driver library)"},
     };
     for (const Case& c : cases) {
         std::string problem;

@@ -377,6 +377,31 @@ TEST_F(SimBoardAudioTest, PathsFollowTheCurrentDirectory)
     EXPECT_FALSE(std::filesystem::exists(folder / "other" / "moved.wav"));
 }
 
+// Paths are UTF-8 throughout; on Windows, where narrow names are in the ANSI code page, a
+// program folder named in Chinese must play and record all the same.
+TEST_F(SimBoardAudioTest, AProgramFolderNamedInChineseWorksAsAnyOther)
+{
+    const std::filesystem::path chinese = folder / std::filesystem::u8path("岚拓 程序");
+    std::filesystem::create_directories(chinese);
+    WriteAudioFile(folder / "hello.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5);
+    std::filesystem::copy_file(folder / "hello.wav", chinese / "hello.wav");
+    std::filesystem::current_path(chinese);
+
+    ASSERT_EQ(board.DrvPlayFile(0, "hello.wav", -1, 0, 0), 0);
+    ASSERT_EQ(board.DrvRecordFile(2, ".\\留言.wav", "", 1, 0, 0, 0), 0);
+    TickFor(400);
+    EXPECT_GT(board.DrvIsPlaying(0), 0) << "the prompt is read";
+    TickFor(600);
+    ASSERT_EQ(board.DrvStopRecord(2), 0);
+    EXPECT_TRUE(board.TakeNotices().empty());
+
+    const std::filesystem::path recorded = chinese / std::filesystem::u8path("留言.wav");
+    ASSERT_TRUE(std::filesystem::is_regular_file(recorded));
+    EXPECT_EQ(sim::ReadAudioInfo(recorded.u8string()).lengthMs, 1000);
+    for (const auto& entry : std::filesystem::directory_iterator(chinese))
+        EXPECT_NE(entry.path().filename().u8string().front(), '.') << "a temporary file is left";
+}
+
 TEST_F(SimBoardAudioTest, RecordingIntoAMissingFolderFails)
 {
     EXPECT_NE(board.DrvRecordFile(2, "no\\such\\folder\\x.wav", "", 1, 0, 0, 0), 0);

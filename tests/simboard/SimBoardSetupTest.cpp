@@ -5,14 +5,29 @@
 #include <vector>
 
 #include "tests/simboard/SimBoardFixture.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace switchboard::testing {
 namespace {
 
+#ifdef _WIN32
+std::wstring Wide(const char* utf8)
+{
+    std::wstring wide(std::strlen(utf8), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(std::strlen(utf8)), wide.data(),
+                            static_cast<int>(wide.size()))));
+    return wide;
+}
+#endif
+
+// The variable as a person sets it; on Windows in wide characters, as the board reads it.
 void SetVariable(const char* name, const char* value)
 {
 #ifdef _WIN32
-    _putenv_s(name, value != nullptr ? value : "");
+    _wputenv_s(Wide(name).c_str(), Wide(value != nullptr ? value : "").c_str());
 #else
     if (value != nullptr) {
         setenv(name, value, 1);

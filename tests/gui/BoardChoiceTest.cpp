@@ -1,0 +1,104 @@
+// The board the program chooses, with the driver trace that SWITCHBOARD_TRACE asks for.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+
+#include "app/window/BoardChoice.h"
+#include "app/window/DriverTraceFile.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace switchboard::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class BoardChoiceTest : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / "switchboard-board-choice-test";
+    fs::path tracePath = folder / "driver trace.txt";
+    ScopedVariable layout{"SWITCHBOARD_SIM_CHANNELS", "2,1"};
+
+    void SetUp() override
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+};
+
+TEST_F(BoardChoiceTest, TheTraceAppendsEveryDriverCallWithItsWallClockTime)
+{
+    std::ofstream(tracePath) << "an earlier run\n";
+    const ScopedVariable trace("SWITCHBOARD_TRACE", tracePath.string().c_str());
+    ChosenBoard chosen = ChooseBoard(wxGetCwd());
+    EXPECT_EQ(chosen.warning, "");
+
+    std::int16_t count = 0;
+    EXPECT_EQ(chosen.driver->DrvOpen("", ""), 0);
+    EXPECT_EQ(chosen.driver->DrvGetChannelCount(&count), 0);
+    // The program keeps its board in a ChosenBoard that is moved into place: the trace follows.
+    ChosenBoard kept = std::move(chosen);
+    EXPECT_EQ(kept.driver->DrvLineState(1), 0);
+    // Each line is in the file as soon as its call has returned.
+    const std::vector<std::string> lines = Lines(tracePath);
+    kept = ChosenBoard();
+
+    const std::string time = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "an earlier run");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(time + R"(DrvOpen\("",""\) = 0)")))
+        << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(time + R"(DrvGetChannelCount\(\) = 0 2)")))
+        << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex(time + R"(DrvLineState\(1\) = 0)")))
+        << lines[3];
+    // Today's local date leads each line (unless the test ran across midnight).
+    const std::string today = WallClockText(std::chrono::system_clock::now()).substr(0, 10);
+    EXPECT_EQ(lines[3].substr(0, 10), today);
+}
+
+TEST_F(BoardChoiceTest, TheWallClockTextHasItsMilliseconds)
+{
+    const auto at =
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'007));
+    const std::string text = WallClockText(at);
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.007)")))
+        << text;
+    // A thousand milliseconds carry into the seconds.
+    EXPECT_EQ(
+        WallClockText(at + std::chrono::milliseconds(993)),
+        WallClockText(std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'001))));
+}
+
+// A file that cannot be written is said, and the program runs on without a trace.
+TEST_F(BoardChoiceTest, ATraceThatCannotBeOpenedIsSaidAndLeftOut)
+{
+    const ScopedVariable trace("SWITCHBOARD_TRACE", folder.string().c_str());  // a folder
+    const ChosenBoard chosen = ChooseBoard(wxGetCwd());
+    EXPECT_EQ(chosen.warning, "SWITCHBOARD_TRACE: cannot open \"" + folder.string() +
+                                  "\" to append the driver trace to it; the program runs "
+                                  "without a trace");
+    EXPECT_EQ(chosen.traceFile, nullptr);
+    EXPECT_EQ(chosen.driver->DrvOpen("", ""), 0);
+}
+
+}  // namespace
+}  // namespace switchboard::testing
