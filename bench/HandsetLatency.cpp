@@ -44,13 +44,15 @@ int main(int argc, char** argv)
     while (Clock::now() - origin < std::chrono::duration<double>(seconds)) {
         next += std::chrono::milliseconds(Handset::kExchangePeriodMs);
         std::this_thread::sleep_until(next);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin);
         board.AdvanceTo(elapsed.count());
         handset.Exchange();
     }
-    std::printf("board to speaker, longest: %.1f ms (between exchanges %.1f ms; queue and "
-                "device %.1f ms)\n",
-                handset.MeasuredLatencyMs(), handset.LongestExchangeGapMs(),
-                handset.MeasuredLatencyMs() - handset.LongestExchangeGapMs());
+    std::printf(
+        "board to speaker, longest: %.1f ms (between exchanges %.1f ms; queue and "
+        "device %.1f ms)\n",
+        handset.MeasuredLatencyMs(), handset.LongestExchangeGapMs(),
+        handset.MeasuredLatencyMs() - handset.LongestExchangeGapMs());
     return 0;
 }

@@ -170,7 +170,8 @@ void ResampleToLineRate(SNDFILE* file, int rate, std::size_t channels, std::int6
     bool lastBlock = false;
     while (!lastBlock) {
         sf_count_t read = 0;
-        if (done < frames) read = sf_readf_float(file, block.data(), std::min(kBlockFrames, frames - done));
+        if (done < frames)
+            read = sf_readf_float(file, block.data(), std::min(kBlockFrames, frames - done));
         if (read < 0) read = 0;
         done += read;
         lastBlock = read == 0 || done >= frames;
@@ -207,8 +208,8 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeAudio(const std::string& 
     const SF_INFO& info = audio.info;
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames <= 0) return nullptr;
     const auto channels = static_cast<std::size_t>(info.channels);
-    const std::int64_t frames = std::min<std::int64_t>(
-        info.frames, std::int64_t{info.samplerate} * kMaxDecodedSeconds);
+    const std::int64_t frames =
+        std::min<std::int64_t>(info.frames, std::int64_t{info.samplerate} * kMaxDecodedSeconds);
     auto samples = std::make_shared<std::vector<std::int16_t>>();
     samples->reserve(static_cast<std::size_t>(frames * kLineRate / info.samplerate) + 64);
     if (info.samplerate == kLineRate) {

@@ -45,8 +45,7 @@ void AddLooped(const std::vector<std::int16_t>& samples, std::int64_t start, std
         const std::int64_t offset = (at - start) % length;
         const std::int64_t count = std::min(end - at, length - offset);
         mix.Add(static_cast<std::size_t>(at - from),
-                samples.data() + static_cast<std::size_t>(offset),
-                static_cast<std::size_t>(count));
+                samples.data() + static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
         at += count;
     }
 }
@@ -92,8 +91,9 @@ void SimBoard::AddSaid(int ch, std::int64_t from, AudioMix& mix)
     if (!onLine) return;
     if (line.liveVoice) {
         const std::int64_t first = std::max(from, line.liveStart);
-        const std::int64_t last = std::min(from + static_cast<std::int64_t>(mix.Size()),
-                                           line.liveStart + static_cast<std::int64_t>(line.live.size()));
+        const std::int64_t last =
+            std::min(from + static_cast<std::int64_t>(mix.Size()),
+                     line.liveStart + static_cast<std::int64_t>(line.live.size()));
         if (first < last) {
             const auto begin = line.live.begin() + (first - line.liveStart);
             std::copy(begin, begin + (last - first), mix.Scratch());
@@ -200,9 +200,10 @@ bool SimBoard::SayLive(int ch, const std::int16_t* samples, std::size_t count)
     line.live.erase(line.live.begin(), line.live.begin() + spoken);
     line.liveStart += spoken;
     if (line.live.empty()) line.liveStart = std::max(line.liveStart, now);
-    const std::int64_t room =
-        now + kLiveVoiceLeadMs * kSamplesPerMs - line.liveStart - static_cast<std::int64_t>(line.live.size());
-    const auto taken = static_cast<std::size_t>(std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(count)));
+    const std::int64_t room = now + kLiveVoiceLeadMs * kSamplesPerMs - line.liveStart -
+                              static_cast<std::int64_t>(line.live.size());
+    const auto taken = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(count)));
     line.live.insert(line.live.end(), samples, samples + taken);
     return true;
 }

@@ -102,8 +102,8 @@ bool SimBoard::PressKeys(int ch, const std::string& keys)
                         line.keyTones.end());
     std::int64_t start = now;
     if (!line.keyTones.empty())
-        start = std::max(now, line.keyTones.back().start + sim::kKeyToneSamples +
-                                  sim::kKeyGapSamples);
+        start =
+            std::max(now, line.keyTones.back().start + sim::kKeyToneSamples + sim::kKeyGapSamples);
     for (char key : keys) {
         line.keyTones.push_back({key, start});
         start += sim::kKeyToneSamples + sim::kKeyGapSamples;

@@ -121,8 +121,7 @@ int SimBoard::DrvPlayQueue(int ch)
     StartPlaying(line, first, nowMs_);
     line.queueRunning = true;
     // Files that cannot be read take no time.
-    while (line.queueRunning && line.playEndMs <= nowMs_ && StartNextQueued(line)) {
-    }
+    while (line.queueRunning && line.playEndMs <= nowMs_ && StartNextQueued(line)) {}
     return kOk;
 }
 

@@ -56,7 +56,7 @@ struct SimChannelState {
     // Two extensions in a call with each other are never connected on the board: this is how
     // a person beside it can tell that they are in a call without a speech path.
     std::string answeredRingText;
-    int dtmfWaiting = 0;    // keys queued for DrvGetDtmf
+    int dtmfWaiting = 0;  // keys queued for DrvGetDtmf
     int releaseCount = 0;
     int voltage = 0;
 };

@@ -65,7 +65,7 @@ typedef struct SimChannelView {
     int32_t dtmfWaiting; /* keys queued for DrvGetDtmf */
     int32_t releaseCount;
     int32_t voltage;
-    int32_t liveVoice; /* the party speaks through a microphone (SimSayLive) */
+    int32_t liveVoice;            /* the party speaks through a microphone (SimSayLive) */
     char ringText[SIM_TEXT_SIZE]; /* caller text on a ringing extension's display */
     char callerId[SIM_TEXT_SIZE];
     char dialledDigits[SIM_TEXT_SIZE]; /* last dial-out, final '#' stripped */

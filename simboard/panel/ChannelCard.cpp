@@ -70,10 +70,11 @@ ChannelCard::ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch,
 {
     // An extension is known by its number, as its user knows it.
     const wxString title =
-        IsExtension() ? wxString::Format("%s %d  (%s %d)", Utf8("分机"),
-                                         extensions.at(static_cast<std::size_t>(ch)), Utf8("通道"), ch)
-                      : wxString::Format("%s %d  ", Utf8("通道"), ch) +
-                            Utf8(TypeDisplayText(static_cast<std::uint16_t>(type)));
+        IsExtension()
+            ? wxString::Format("%s %d  (%s %d)", Utf8("分机"),
+                               extensions.at(static_cast<std::size_t>(ch)), Utf8("通道"), ch)
+            : wxString::Format("%s %d  ", Utf8("通道"), ch) +
+                  Utf8(TypeDisplayText(static_cast<std::uint16_t>(type)));
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
     wxWindow* inside = box->GetStaticBox();
 

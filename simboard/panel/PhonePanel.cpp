@@ -71,7 +71,7 @@ std::vector<int> ExtensionNumbers(const SimBoardWorld& board)
     int next = 2000;
     for (int ch = 0; ch < board.ChannelCount(); ++ch)
         numbers.push_back(IsStationType(static_cast<std::uint16_t>(board.Channel(ch).type)) ? next++
-                                                                                             : 0);
+                                                                                            : 0);
     return numbers;
 }
 
@@ -99,8 +99,7 @@ PhonePanel::PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<voi
     cardArea->SetScrollRate(0, 20);
     cardArea->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     for (int ch = 0; ch < board.ChannelCount(); ++ch)
-        cards.push_back(
-            new ChannelCard(cardArea, board, ch, beforeAction, extensions, &handset));
+        cards.push_back(new ChannelCard(cardArea, board, ch, beforeAction, extensions, &handset));
     FitInto(kFirstLayout.x, kFirstLayout.y);
 
     Bind(wxEVT_TIMER, &PhonePanel::OnRefresh, this, refreshTimer.GetId());

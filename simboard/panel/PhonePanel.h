@@ -49,7 +49,7 @@ private:
     wxScrolledWindow* cardArea = nullptr;
     std::vector<ChannelCard*> cards;
     wxTimer refreshTimer;
-    wxTimer soundTimer;  // runs while the handset is held
+    wxTimer soundTimer;                            // runs while the handset is held
     std::unique_ptr<wxModalDialogHook> modalHook;  // keeps the panel usable beside its dialog
 };
 

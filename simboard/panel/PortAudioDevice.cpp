@@ -73,7 +73,8 @@ public:
     RateConverter& operator=(const RateConverter&) = delete;
 
     // Appends the converted samples to `converted`.
-    void Convert(const std::int16_t* samples, std::size_t count, std::vector<std::int16_t>& converted)
+    void Convert(const std::int16_t* samples, std::size_t count,
+                 std::vector<std::int16_t>& converted)
     {
         if (state_ == nullptr) {
             converted.insert(converted.end(), samples, samples + count);
@@ -113,7 +114,12 @@ using SampleQueue = boost::lockfree::spsc_queue<std::int16_t>;
 
 // What the device's thread shares with the window's.
 struct Streams {
-    explicit Streams(int rate) : toSpeaker(static_cast<std::size_t>(rate)), fromMicrophone(static_cast<std::size_t>(rate)), rate(rate) {}
+    explicit Streams(int rate)
+        : toSpeaker(static_cast<std::size_t>(rate)),
+          fromMicrophone(static_cast<std::size_t>(rate)),
+          rate(rate)
+    {
+    }
     SampleQueue toSpeaker;
     SampleQueue fromMicrophone;
     int rate;
@@ -128,7 +134,8 @@ int OnDeviceBuffer(const void* input, void* output, unsigned long frames,
     auto* out = static_cast<std::int16_t*>(output);
     const std::size_t played = streams.toSpeaker.pop(out, frames);
     std::fill(out + played, out + frames, std::int16_t{0});
-    if (input != nullptr) streams.fromMicrophone.push(static_cast<const std::int16_t*>(input), frames);
+    if (input != nullptr)
+        streams.fromMicrophone.push(static_cast<const std::int16_t*>(input), frames);
     // The newest sample queued now reaches the speaker after the rest of the queue, this buffer
     // and the device's own delay.
     if (played > 0) {
@@ -140,9 +147,8 @@ int OnDeviceBuffer(const void* input, void* output, unsigned long frames,
         const int us = static_cast<int>(seconds * 1e6);
         streams.latestLatencyUs.store(us, std::memory_order_relaxed);
         int worst = streams.worstLatencyUs.load(std::memory_order_relaxed);
-        while (us > worst &&
-               !streams.worstLatencyUs.compare_exchange_weak(worst, us, std::memory_order_relaxed)) {
-        }
+        while (us > worst && !streams.worstLatencyUs.compare_exchange_weak(
+                                 worst, us, std::memory_order_relaxed)) {}
     }
     return paContinue;
 }
@@ -189,8 +195,9 @@ public:
         if (Pa_IsFormatSupported(capture, &speaker, rate) != paFormatIsSupported)
             rate = static_cast<int>(Pa_GetDeviceInfo(output)->defaultSampleRate);
         streams_ = std::make_unique<Streams>(rate);
-        PaError error = Pa_OpenStream(&stream_, capture, &speaker, rate, paFramesPerBufferUnspecified,
-                                      paNoFlag, OnDeviceBuffer, streams_.get());
+        PaError error =
+            Pa_OpenStream(&stream_, capture, &speaker, rate, paFramesPerBufferUnspecified, paNoFlag,
+                          OnDeviceBuffer, streams_.get());
         if (error != paNoError && capture != nullptr)  // speakers without a microphone will do
             error = Pa_OpenStream(&stream_, nullptr, &speaker, rate, paFramesPerBufferUnspecified,
                                   paNoFlag, OnDeviceBuffer, streams_.get());
@@ -265,6 +272,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> OpenDefaultSoundDevice() { return std::make_unique<PortAudioDevice>(); }
+std::unique_ptr<SoundDevice> OpenDefaultSoundDevice()
+{
+    return std::make_unique<PortAudioDevice>();
+}
 
 }  // namespace switchboard

@@ -101,8 +101,10 @@ TEST(DesktopTest, TheDefaultBoardsEightCardsFitA1366x768ScreenWithoutScrolling)
     ASSERT_EQ(cards.size(), 8u);
     // The trunks in one column, the extensions beside them.
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(cards[static_cast<std::size_t>(row)].y, cards[static_cast<std::size_t>(row) + 4].y);
-        EXPECT_LT(cards[static_cast<std::size_t>(row)].x, cards[static_cast<std::size_t>(row) + 4].x);
+        EXPECT_EQ(cards[static_cast<std::size_t>(row)].y,
+                  cards[static_cast<std::size_t>(row) + 4].y);
+        EXPECT_LT(cards[static_cast<std::size_t>(row)].x,
+                  cards[static_cast<std::size_t>(row) + 4].x);
     }
     EXPECT_TRUE(titles[5].ToStdString(wxConvUTF8).rfind("分机 2001", 0) == 0) << titles[5];
 }

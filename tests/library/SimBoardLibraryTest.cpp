@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -227,6 +228,30 @@ TEST_F(SimBoardLibraryTest, TheWorldAroundTheLibrarysBoardIsSimBoards)
     EXPECT_EQ(world->ChannelCount(), 2);
     EXPECT_EQ(world->NowMs(), start + 250);
     EXPECT_NE(driver.DrvOpen("", ""), 0);
+}
+
+TEST_F(SimBoardLibraryTest, WhatAPartySaysIsHeardAcrossTheLibraryByThePartyJoinedToIt)
+{
+    std::string problem;
+    const std::unique_ptr<LibraryBoardWorld> world =
+        LibraryBoardWorld::Open(ProgramFolder(), problem);
+    ASSERT_NE(world, nullptr) << problem;
+    ASSERT_TRUE(StartBoard(table, driver, list).opened);
+    ASSERT_TRUE(world->IncomingCall(0, std::string("13800138000")));
+    ASSERT_EQ(driver.DrvOffHook(0), 0);
+    ASSERT_TRUE(world->LiftHandset(4));
+    ASSERT_EQ(driver.DrvConnect(4, 10, 0, 10), 0);
+
+    ASSERT_TRUE(world->StartHearing(4));
+    const std::vector<std::int16_t> speech(800, 1000);
+    ASSERT_TRUE(world->SayLive(0, speech.data(), speech.size()));
+    EXPECT_TRUE(world->Channel(0).liveVoice);
+    world->AdvanceTo(world->NowMs() + 100);
+    std::vector<std::int16_t> heard(8000);
+    ASSERT_EQ(world->TakeHeard(4, heard.data(), heard.size()), 800u);
+    EXPECT_EQ(std::count(heard.begin(), heard.begin() + 800, 1000), 800);
+    world->StopHearing(4);
+    EXPECT_FALSE(world->StartHearing(8)) << "outside the board";
 }
 
 TEST(LibraryBoardWorldTest, IsNoneWithoutTheLibrary)

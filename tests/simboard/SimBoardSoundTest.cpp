@@ -27,8 +27,8 @@ protected:
         ASSERT_NE(file, nullptr);
         std::vector<short> samples(static_cast<std::size_t>(std::lround(seconds * rate)));
         for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<short>(std::lround(
-                level * std::sin(2 * kPi * frequency * static_cast<double>(i) / rate)));
+            samples[i] = static_cast<short>(
+                std::lround(level * std::sin(2 * kPi * frequency * static_cast<double>(i) / rate)));
         sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
         sf_close(file);
     }
@@ -104,7 +104,8 @@ TEST_F(SimBoardSoundTest, AQueueIsHeardWithoutAGapHoweverTheBoardsTimeMoves)
         board.DrvQueuePlayFile(0, "b.wav", -1, 0);
         board.DrvQueuePlayFile(0, "a.wav", -1, 0);
         board.DrvPlayQueue(0);
-        for (std::int64_t done = 0; done < 1000; done += step) AdvanceBy(std::min(step, 1000 - done));
+        for (std::int64_t done = 0; done < 1000; done += step)
+            AdvanceBy(std::min(step, 1000 - done));
         Samples expected = a;
         expected.insert(expected.end(), b.begin(), b.end());
         expected.insert(expected.end(), a.begin(), a.end());

@@ -182,7 +182,8 @@ TEST_F(HearingTest, ConnectedPartiesHearEachOtherAndTheExtensionRecordsBoth)
     WriteSine("caller.wav", 600);
     WriteSine("user.wav", 1000);
     Run("start\nwait 0.1\ncall 0 13800138000\nuntil 0 AwaitChoice 10\nuntil 0 quiet 15\n"
-        "keys 0 9\nwait 0.3\nkeys 0 2001# 0\nuntil 5 StationRinging 5\nsay 0 caller.wav\nsay 5 user.wav\n"
+        "keys 0 9\nwait 0.3\nkeys 0 2001# 0\nuntil 5 StationRinging 5\nsay 0 caller.wav\nsay 5 "
+        "user.wav\n"
         "lift 5\nwait 0.3\nexpect-board 5 connected 0\n"
         "listen 0 heard-by-caller.wav\nlisten 5 heard-by-user.wav\nwait 2\nkeys 0 5\nwait 2\n"
         "hangup 5\nwait 0.3\n");

@@ -50,7 +50,8 @@ inline std::optional<std::size_t> FindExactly(const Samples& haystack, const Sam
     for (std::size_t at = from; at + needle.size() <= haystack.size(); ++at) {
         if (haystack[at + loud] != needle[loud]) continue;
         bool same = true;
-        for (std::size_t i = 0; i < needle.size() && same; ++i) same = haystack[at + i] == needle[i];
+        for (std::size_t i = 0; i < needle.size() && same; ++i)
+            same = haystack[at + i] == needle[i];
         if (same) return at;
     }
     return std::nullopt;
@@ -80,7 +81,8 @@ inline LoopMatch MatchInLoop(const Samples& voice, const Samples& part, std::siz
                              std::size_t count)
 {
     Samples looped = voice;
-    while (looped.size() < voice.size() + count) looped.insert(looped.end(), voice.begin(), voice.end());
+    while (looped.size() < voice.size() + count)
+        looped.insert(looped.end(), voice.begin(), voice.end());
     // A short loud window finds the phase; the whole stretch is then compared there.
     std::size_t window = 400, windowAt = from;
     double loudest = -1;
