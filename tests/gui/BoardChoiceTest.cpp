@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "app/window/BoardChoice.h"
 #include "app/window/DriverTraceFile.h"
@@ -32,7 +33,10 @@ std::vector<std::string> Lines(const fs::path& path)
 
 class BoardChoiceTest : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / "switchboard-board-choice-test";
+    // A folder of this process's own: CTest runs the cases in parallel processes, and other
+    // builds on the machine run them too.
+    fs::path folder = fs::temp_directory_path() /
+                      ("switchboard-board-choice-test-" + std::to_string(wxGetProcessId()));
     fs::path tracePath = folder / "driver trace.txt";
     ScopedVariable layout{"SWITCHBOARD_SIM_CHANNELS", "2,1"};
 
