@@ -1,4 +1,5 @@
-// Builds without PortAudio (the Windows build): the handset says why it cannot be used.
+// Builds without PortAudio (a Windows build against a prefix without it): the handset says why
+// it cannot be used.
 #include "simboard/panel/SoundDevice.h"
 
 namespace switchboard {
