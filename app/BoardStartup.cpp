@@ -5,7 +5,6 @@
 namespace switchboard {
 
 namespace {
-constexpr int kFirstExtension = 2000;
 constexpr int kErrorTextSize = 128;
 constexpr int kStationSetupValue = 18;
 constexpr int kChannelSetupValue = 1;

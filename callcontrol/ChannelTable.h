@@ -55,9 +55,12 @@ struct ChannelRecord {
     std::uint16_t type = 0;
     std::int64_t since = 0;  // whole seconds; start of the current timed wait
     std::string digits, dtmfText, callerId;
-    std::uint16_t extension = 0;
-    std::int32_t peer = -1;  // the other party's channel; -1: none
+    std::uint16_t extension = 0;  // from kFirstExtension up, stations only
+    std::int32_t peer = -1;       // the other party's channel; -1: none
 };
+
+// Stations are numbered from this one up, in channel order, when the board is started.
+constexpr std::uint16_t kFirstExtension = 2000;
 
 struct ChannelTable {
     std::int16_t channelCount = 0;

@@ -68,7 +68,7 @@ const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a win
 std::vector<int> ExtensionNumbers(const SimBoardWorld& board)
 {
     std::vector<int> numbers;
-    int next = 2000;
+    int next = kFirstExtension;
     for (int ch = 0; ch < board.ChannelCount(); ++ch)
         numbers.push_back(IsStationType(static_cast<std::uint16_t>(board.Channel(ch).type)) ? next++
                                                                                             : 0);

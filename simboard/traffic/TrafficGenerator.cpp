@@ -178,9 +178,10 @@ std::int64_t Outside::Gap(int perHour)
 std::string Outside::ExtensionNumber(bool ofTheBoard)
 {
     if (ofTheBoard && extensionCount > 0)
-        return std::to_string(2000 + random.Below(static_cast<std::uint64_t>(extensionCount)));
+        return std::to_string(kFirstExtension +
+                              random.Below(static_cast<std::uint64_t>(extensionCount)));
     switch (random.Below(4)) {
-    case 0: return std::to_string(random.Between(2000 + extensionCount, 2999));
+    case 0: return std::to_string(random.Between(kFirstExtension + extensionCount, 2999));
     case 1: return Digits(random, random.Between(1, 6));
     case 2: return "*" + Digits(random, 4);
     default: return Digits(random, 3) + "*" + Digits(random, 1);
