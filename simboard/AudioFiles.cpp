@@ -1,6 +1,5 @@
 #include "simboard/AudioFiles.h"
 
-#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "simboard/FileHandles.h"
+#include "simboard/RateConverter.h"
 
 namespace switchboard::sim {
 namespace {
@@ -157,15 +157,9 @@ void ReadAtLineRate(SNDFILE* file, std::size_t channels, std::int64_t frames,
 void ResampleToLineRate(SNDFILE* file, int rate, std::size_t channels, std::int64_t frames,
                         std::vector<std::int16_t>& out)
 {
-    int error = 0;
-    const std::unique_ptr<SRC_STATE, SRC_STATE* (*)(SRC_STATE*)> resampler(
-        src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error), src_delete);
-    if (!resampler) return;
-    const double ratio = static_cast<double>(kLineRate) / rate;
+    RateConverter converter(rate, kLineRate, RateConverter::Quality::Medium);
     std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * channels);
     std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
-    std::vector<float> converted(static_cast<std::size_t>(kBlockFrames * ratio) + 64);
-    std::vector<short> shorts(converted.size());
     std::int64_t done = 0;
     bool lastBlock = false;
     while (!lastBlock) {
@@ -180,22 +174,7 @@ void ResampleToLineRate(SNDFILE* file, int rate, std::size_t channels, std::int6
             for (std::size_t c = 0; c < channels; ++c) sum += block[i * channels + c];
             mono[i] = sum / static_cast<float>(channels);
         }
-        SRC_DATA data{};
-        data.data_in = mono.data();
-        data.input_frames = static_cast<long>(read);
-        data.src_ratio = ratio;
-        data.end_of_input = lastBlock ? 1 : 0;
-        // The converter keeps some input back; at the end it is asked until it gives no more.
-        do {
-            data.data_out = converted.data();
-            data.output_frames = static_cast<long>(converted.size());
-            if (src_process(resampler.get(), &data) != 0) return;
-            src_float_to_short_array(converted.data(), shorts.data(),
-                                     static_cast<int>(data.output_frames_gen));
-            out.insert(out.end(), shorts.begin(), shorts.begin() + data.output_frames_gen);
-            data.data_in += data.input_frames_used;
-            data.input_frames -= data.input_frames_used;
-        } while (data.input_frames > 0 || (lastBlock && data.output_frames_gen > 0));
+        if (!converter.Convert(mono.data(), static_cast<std::size_t>(read), lastBlock, out)) return;
     }
 }
 

@@ -2,7 +2,6 @@
 // device and two lock-free single-producer single-consumer queues (boost::lockfree): it takes
 // no lock and allocates nothing. Rate conversion (libsamplerate) happens on the window's side.
 #include <portaudio.h>
-#include <samplerate.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 
 #include <boost/lockfree/spsc_queue.hpp>
 
+#include "simboard/RateConverter.h"
 #include "simboard/panel/SoundDevice.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -23,7 +23,6 @@ namespace {
 constexpr int kLineRate = 8000;
 constexpr int kQueueLimitMs = 80;  // the speaker's queue, at most: the sound lags no further
 constexpr int kCushionMs = 40;     // put in again after the queue ran dry, against jitter
-constexpr std::size_t kChunk = 1024;
 
 // The audio libraries below PortAudio (ALSA, JACK) print their probing of absent devices on
 // standard error; a computer without sound is no error, so they are kept quiet while probing.
@@ -52,62 +51,6 @@ public:
 
 private:
     int saved_ = -1;
-};
-
-// Converts a stream of 16-bit samples from one rate to another, a part at a time.
-class RateConverter {
-public:
-    RateConverter(int from, int to) : ratio_(static_cast<double>(to) / from)
-    {
-        int error = 0;
-        if (from != to) state_ = src_new(SRC_SINC_FASTEST, 1, &error);
-        in_.resize(kChunk);
-        out_.resize(static_cast<std::size_t>(kChunk * ratio_) + 16);
-        shorts_.resize(out_.size());
-    }
-    ~RateConverter()
-    {
-        if (state_ != nullptr) src_delete(state_);
-    }
-    RateConverter(const RateConverter&) = delete;
-    RateConverter& operator=(const RateConverter&) = delete;
-
-    // Appends the converted samples to `converted`.
-    void Convert(const std::int16_t* samples, std::size_t count,
-                 std::vector<std::int16_t>& converted)
-    {
-        if (state_ == nullptr) {
-            converted.insert(converted.end(), samples, samples + count);
-            return;
-        }
-        for (std::size_t done = 0; done < count;) {
-            const std::size_t part = std::min(kChunk, count - done);
-            src_short_to_float_array(samples + done, in_.data(), static_cast<int>(part));
-            SRC_DATA data{};
-            data.data_in = in_.data();
-            data.input_frames = static_cast<long>(part);
-            data.src_ratio = ratio_;
-            while (data.input_frames > 0) {
-                data.data_out = out_.data();
-                data.output_frames = static_cast<long>(out_.size());
-                if (src_process(state_, &data) != 0) return;
-                src_float_to_short_array(out_.data(), shorts_.data(),
-                                         static_cast<int>(data.output_frames_gen));
-                converted.insert(converted.end(), shorts_.begin(),
-                                 shorts_.begin() + data.output_frames_gen);
-                data.data_in += data.input_frames_used;
-                data.input_frames -= data.input_frames_used;
-                if (data.input_frames_used == 0 && data.output_frames_gen == 0) break;
-            }
-            done += part;
-        }
-    }
-
-private:
-    double ratio_;
-    SRC_STATE* state_ = nullptr;
-    std::vector<float> in_, out_;
-    std::vector<short> shorts_;
 };
 
 using SampleQueue = boost::lockfree::spsc_queue<std::int16_t>;
@@ -209,8 +152,10 @@ public:
             streams_.reset();
             return false;
         }
-        toDevice_ = std::make_unique<RateConverter>(kLineRate, rate);
-        fromDevice_ = std::make_unique<RateConverter>(rate, kLineRate);
+        toDevice_ =
+            std::make_unique<RateConverter>(kLineRate, rate, RateConverter::Quality::Fastest);
+        fromDevice_ =
+            std::make_unique<RateConverter>(rate, kLineRate, RateConverter::Quality::Fastest);
         return true;
     }
 
