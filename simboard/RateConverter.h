@@ -23,7 +23,8 @@ public:
 
     // Appends the converted samples to `out`. `last` ends the stream: what the converter still
     // holds back comes out too. False when libsamplerate fails; what came out before stays.
-    bool Convert(const float* samples, std::size_t count, bool last, std::vector<std::int16_t>& out);
+    bool Convert(const float* samples, std::size_t count, bool last,
+                 std::vector<std::int16_t>& out);
     // The same for 16-bit samples of a stream that does not end; equal rates pass them through.
     bool Convert(const std::int16_t* samples, std::size_t count, std::vector<std::int16_t>& out);
 
