@@ -5,7 +5,12 @@
 namespace switchboard {
 
 namespace {
-constexpr int kErrorTextSize = 128;
+// Stations are numbered from kFirstExtension up, in channel order.
+std::uint16_t ExtensionNumber(int stationsBefore)
+{
+    return static_cast<std::uint16_t>(kFirstExtension + stationsBefore);
+}
+
 constexpr int kStationSetupValue = 18;
 constexpr int kChannelSetupValue = 1;
 
@@ -41,14 +46,13 @@ StartResult StartBoard(ChannelTable& table, BoardDriver& driver, ChannelListView
     if (count < 0) count = 0;  // a negative count means no channel, and stays harmless as a bound
     table.channelCount = count;
 
-    int nextExtension = kFirstExtension;
     for (int ch = 0; ch < table.channelCount; ++ch) {
         list.InsertRow(ch, std::to_string(ch));
         ChannelRecord& record = table.records[static_cast<std::size_t>(ch)];
         record.type = static_cast<std::uint16_t>(driver.DrvGetChannelType(ch));
 
         if (IsStationType(record.type)) {
-            record.extension = static_cast<std::uint16_t>(nextExtension++);
+            record.extension = ExtensionNumber(table.stationCount);
             list.SetCellText(ch, ColumnExtension, std::to_string(record.extension));
             driver.DrvStationSetup(ch, kStationSetupValue);
             table.stationPool[static_cast<std::size_t>(table.stationCount++)] =
@@ -68,6 +72,16 @@ StartResult StartBoard(ChannelTable& table, BoardDriver& driver, ChannelListView
     }
     driver.DrvBoardSetup(0, 7);
     return {true, {}};
+}
+
+std::vector<int> ExtensionNumbersByChannel(const std::vector<int>& channelTypes)
+{
+    std::vector<int> numbers;
+    int stations = 0;
+    for (int type : channelTypes)
+        numbers.push_back(
+            IsStationType(static_cast<std::uint16_t>(type)) ? ExtensionNumber(stations++) : 0);
+    return numbers;
 }
 
 }  // namespace switchboard

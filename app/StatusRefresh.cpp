@@ -7,7 +7,6 @@
 namespace switchboard {
 
 namespace {
-constexpr int kCallerIdSize = 32;
 
 // The integer a cell shows: its leading decimal number (blanks, a sign, digits), 0 when it does
 // not begin with one. Saturates rather than overflows on a cell that is not ours.

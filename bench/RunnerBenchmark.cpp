@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/ScenarioRunner.h"
+#include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
-#include "simboard/runner/ScenarioRunner.h"
-#include "simboard/runner/ScenarioScript.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunningBoard.h"
+#include "app/ProgramSession.h"
 #include "bench/BudgetCounter.h"
 
 namespace {
@@ -140,17 +140,17 @@ struct Board {
     InstantDriver driver;
     CellList list;
     FixedClock clock;
-    RunningBoard running{driver, clock, list, "01000000000"};
-    ChannelTable& table = running.Table();
+    ProgramSession session{driver, clock, list, "01000000000"};
+    ChannelTable& table = session.Table();
 
     // Trunks on even channels, extensions on odd ones.
     Board()
     {
         for (int ch = 0; ch < kChannels; ++ch)
             driver.type[ch] = ch % 2 == 0 ? TypeTrunk : TypeStation;
-        running.Start();
+        session.Start();
     }
-    void Tick() { running.Tick(); }
+    void Tick() { session.Tick(); }
     // Every trunk talks to the extension after it; both play and record.
     void MakeEveryChannelActive()
     {

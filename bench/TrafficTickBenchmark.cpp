@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "app/RunningBoard.h"
+#include "app/ProgramSession.h"
+#include "app/TextListView.h"
+#include "app/VirtualClock.h"
 #include "bench/BudgetCounter.h"
 #include "simboard/SimBoard.h"
-#include "simboard/runner/TextListView.h"
-#include "simboard/traffic/ProgramFolder.h"
-#include "simboard/traffic/TrafficGenerator.h"
+#include "soak/ProgramFolder.h"
+#include "soak/TrafficGenerator.h"
 
 namespace switchboard {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kPollMs = 100;
 constexpr std::int64_t kWarmUpMs = 10 * 60'000;  // long enough for calls at every stage
 
 // A program folder laid out as the real one, with the project's prompts at ..\\..\\demowav\\.
@@ -46,25 +46,25 @@ std::vector<int> FullBoard()
 
 struct BusyBoard {
     SimBoard board{FullBoard()};
-    SimClock clock{board};
-    runner::TextListView list;
-    RunningBoard running{board, clock, list, "01000000000"};
+    VirtualClock clock{[this] { return board.NowMs(); }};
+    TextListView list;
+    ProgramSession session{board, clock, list, "01000000000"};
     traffic::TrafficGenerator outside{
-        board, traffic::TrafficSettings{}, 1, {"..\\..\\demowav\\welcome.wav"}, kPollMs};
+        board, traffic::TrafficSettings{}, 1, {"..\\..\\demowav\\welcome.wav"}, kPollPeriodMs};
     std::int64_t pollMs = 0;
 
     BusyBoard()
     {
         fs::current_path(ProgramFolder());
-        running.Start();
+        session.Start();
         while (pollMs < kWarmUpMs) {
             AdvanceToNextPoll();
-            running.Tick();
+            session.Tick();
         }
     }
     void AdvanceToNextPoll()
     {
-        pollMs += kPollMs;
+        pollMs += kPollPeriodMs;
         outside.RunBefore(pollMs);
         board.AdvanceTo(pollMs);
     }
@@ -76,7 +76,7 @@ void Tick(benchmark::State& state)
     for (auto _ : state) {
         busy.AdvanceToNextPoll();
         const auto start = std::chrono::steady_clock::now();
-        busy.running.Tick();
+        busy.session.Tick();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -89,7 +89,7 @@ void WholePoll(benchmark::State& state)
     BusyBoard busy;
     for (auto _ : state) {
         busy.AdvanceToNextPoll();
-        busy.running.Tick();
+        busy.session.Tick();
     }
     state.counters["of_budget"] = ShareOfBudget();
 }

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-namespace switchboard {
+#include "boarddriver/BoardCodes.h"
 
-// DrvGetDtmf is given no size: its buffer always holds this many bytes.
-inline constexpr int kDtmfBufferSize = 33;
+namespace switchboard {
 
 // The board's driver library, one virtual per operation. Every operation returns a plain int and
 // nothing throws; queries answer with a positive value for yes and 0 for no. Texts are

@@ -4,17 +4,11 @@
 #include <cstdint>
 #include <string>
 
+// The board's codes (channel types and their texts, line states, the most channels) come with
+// this header.
+#include "boarddriver/BoardCodes.h"
+
 namespace switchboard {
-
-inline constexpr int kMaxChannels = 256;
-
-// Channel type codes, as the driver reports them (low 16 bits).
-inline constexpr std::uint16_t TypeRecording = 0;
-inline constexpr std::uint16_t TypeStation = 1;
-inline constexpr std::uint16_t TypeTrunk = 2;
-inline constexpr std::uint16_t TypeDigital = 3;  // 3 to 7 are digital trunks
-inline constexpr std::uint16_t TypeDigitalLast = 7;
-inline constexpr std::uint16_t TypeAbsent = 255;
 
 // Call-state codes: 0 to 12 belong to trunks, 13 to 20 to stations; LineLost to either.
 enum CallState : std::uint16_t {
@@ -41,12 +35,8 @@ enum CallState : std::uint16_t {
     AwaitHangup = 20,
 };
 
-// Line-state codes, as the driver reports them and the flows act on them.
-inline constexpr std::uint16_t kLineIdle = 0;
-inline constexpr std::uint16_t kLineOffHook = 2;
-inline constexpr std::uint16_t kLineRinging = 3;
-inline constexpr std::uint16_t kLineLost = 4;
-inline constexpr std::uint16_t kLineNotRead = 0xFFFF;  // before a channel's first poll
+// A record's line state before the channel's first poll.
+inline constexpr std::uint16_t kLineNotRead = 0xFFFF;
 
 struct ChannelRecord {
     std::uint16_t lineState = kLineNotRead;
@@ -71,10 +61,6 @@ struct ChannelTable {
 
 const char* StateDisplayText(std::uint16_t code);  // UTF-8; above 20: "未定义"
 const char* StateName(std::uint16_t code);         // "TrunkIdle" ... ; above 20: "undefined"
-const char* TypeDisplayText(std::uint16_t code);   // UTF-8; unknown codes: "未知"
-
-inline bool IsStationType(std::uint16_t type) { return type == TypeStation; }
-inline bool IsTrunkType(std::uint16_t type) { return type >= TypeTrunk && type <= TypeDigitalLast; }
 
 // Only stations and trunks are driven on each tick: recording channels, absent channels and
 // types we do not know are left alone.

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "callcontrol/CallControl.h"
+#include "callcontrol/CallTimeouts.h"
 #include "callcontrol/ExtensionNumber.h"
 #include "callcontrol/VoiceFiles.h"
 
 namespace switchboard {
 
 namespace {
-constexpr std::int64_t kDialingTimeoutSeconds = 30;  // off hook, dialling out or an extension
-constexpr std::int64_t kRingingTimeoutSeconds = 15;
 constexpr char kSeizeTrunkKey = '0';
 constexpr char kExtensionFirstKey = '2';
 constexpr char kEndOfNumberKey = '#';

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "callcontrol/CallTimeouts.h"
 #include "callcontrol/ExtensionNumber.h"
 #include "callcontrol/VoiceFiles.h"
 
@@ -12,15 +13,9 @@ namespace switchboard {
 
 namespace {
 
-constexpr std::int64_t kMenuTimeout = 15;
-constexpr std::int64_t kRecordOfferTimeout = 15;
-constexpr std::int64_t kExtensionEntryTimeout = 15;
-
 // While the driver counts this many signals on the line, a silent caller is not timed out.
 constexpr int kSignalCountHoldingTimeout = 2;
 constexpr int kTrunkSetupValue = 1;
-
-constexpr int kCallerIdSize = 32;
 
 constexpr char kKeyGoodbye = '0';
 constexpr char kKeyRecordMessage = '1';
@@ -145,7 +140,7 @@ void CallControl::AwaitChoice(int ch)
         return;
     }
     if (driver_.DrvIsPlaying(ch) != 0 || driver_.DrvSignalCount(ch) >= kSignalCountHoldingTimeout ||
-        !TimedOut(ch, kMenuTimeout))
+        !TimedOut(ch, kMenuTimeoutSeconds))
         return;
     TimeoutGoodbye(ch);
 }
@@ -160,7 +155,7 @@ void CallControl::AwaitRecordStart(int ch)
         HangUpGoneCaller(ch);
         return;
     }
-    const bool timedOut = TimedOut(ch, kRecordOfferTimeout);
+    const bool timedOut = TimedOut(ch, kRecordOfferTimeoutSeconds);
     if (ReadDigit(ch) < 1 && driver_.DrvIsPlaying(ch) != 0) {
         if (timedOut) QueueTimeoutGoodbye(ch);
         return;
@@ -203,7 +198,7 @@ void CallControl::PlayGoodbye(int ch)
 void CallControl::EnterExtension(int ch)
 {
     ChannelRecord& record = Record(ch);
-    if (TimedOut(ch, kExtensionEntryTimeout)) {
+    if (TimedOut(ch, kExtensionEntryTimeoutSeconds)) {
         TimeoutGoodbye(ch);
         record.digits.clear();
         return;

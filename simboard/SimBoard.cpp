@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "callcontrol/ChannelTable.h"
-#include "simboard/AudioMix.h"
+#include "audio/AudioMix.h"
+#include "boarddriver/BoardCodes.h"
 #include "simboard/SimBoardLine.h"
 
 namespace switchboard {
@@ -27,7 +27,7 @@ constexpr int kVoltsRinging = 75;
 
 SimBoard::SimBoard(std::vector<int> channelTypes, std::string openError)
     : audioCache_(std::make_unique<AudioCache>()),
-      mix_(std::make_unique<sim::AudioMix>()),
+      mix_(std::make_unique<audio::AudioMix>()),
       openError_(std::move(openError))
 {
     if (channelTypes.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
@@ -200,7 +200,7 @@ int SimBoard::DrvOpen(const char*, const char*)
     // The program folder is the current directory when the board opens; recordings land there.
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (!error) sim::RemoveAbandonedRecordings(folder);
+    if (!error) audio::RemoveAbandonedRecordings(folder);
     return kOk;
 }
 
@@ -245,11 +245,11 @@ int SimBoard::DrvLineState(int ch) { return InRange(ch) ? LineStateOf(ch) : kErr
 int SimBoard::LineStateOf(int ch) const
 {
     const Line& line = At(ch);
-    if (line.cut && (IsTrunk(ch) || IsStation(ch))) return sim::kLineLost;
-    if (IsStation(ch)) return line.offHook ? sim::kLineOffHook : sim::kLineIdle;
-    if (!IsTrunk(ch)) return sim::kLineIdle;
-    if (line.offHook) return sim::kLineOffHook;
-    return line.party == OutsideParty::RingingIn ? sim::kLineRinging : sim::kLineIdle;
+    if (line.cut && (IsTrunk(ch) || IsStation(ch))) return kLineLost;
+    if (IsStation(ch)) return line.offHook ? kLineOffHook : kLineIdle;
+    if (!IsTrunk(ch)) return kLineIdle;
+    if (line.offHook) return kLineOffHook;
+    return line.party == OutsideParty::RingingIn ? kLineRinging : kLineIdle;
 }
 
 int SimBoard::DrvReleaseCount(int ch) { return InRange(ch) ? ReleaseCountOf(At(ch)) : kError; }

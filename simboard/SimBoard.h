@@ -8,12 +8,12 @@
 //     std::string problem;
 //     std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
 //     if (!problem.empty()) std::cerr << problem << '\n';      // layout fell back to default
-//     SimClock clock(*board);                                    // whole seconds, for CallControl
-//     RunningBoard running(*board, clock, list, callingNumber);
-//     running.Start();                                           // the program opens it as usual
+//     VirtualClock clock([&] { return board->NowMs(); });       // whole seconds, for CallControl
+//     ProgramSession session(*board, clock, list, callingNumber);
+//     session.Start();                                           // the program opens it as usual
 //     board->IncomingCall(0, "13800138000");                     // the outside world acts...
 //     board->AdvanceTo(board->NowMs() + 100);                    // ...time moves (the caller
-//     running.Tick();                                            //  owns the pacing)...
+//     session.Tick();                                            //  owns the pacing)...
 //     SimChannelState seen = board->Channel(0);                  // what the board does now
 //
 // Time: starts at 0 ms and moves only through AdvanceTo. Nothing runs on its own thread; every
@@ -34,12 +34,11 @@
 #include <vector>
 
 #include "boarddriver/BoardDriver.h"
-#include "callcontrol/Clock.h"
 #include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
 
-namespace sim {
+namespace audio {
 class AudioMix;
 }
 
@@ -226,8 +225,8 @@ private:
     void RenderHearing(int ch, std::int64_t toMs);
     void RenderOwnAudio(int ch, std::int64_t toMs);
     void FlushAround(int ch);
-    void AddHeard(int ch, std::int64_t from, sim::AudioMix& mix);
-    void AddSaid(int ch, std::int64_t from, sim::AudioMix& mix);
+    void AddHeard(int ch, std::int64_t from, audio::AudioMix& mix);
+    void AddSaid(int ch, std::int64_t from, audio::AudioMix& mix);
     void WriteDueRecordedAudio();
     void StopRecording(int ch, std::int64_t atMs);
     void EndRecording(int ch);
@@ -239,7 +238,7 @@ private:
 
     std::vector<std::unique_ptr<Line>> lines_;
     std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
-    std::unique_ptr<sim::AudioMix> mix_;      // reused for every stretch of audio rendered
+    std::unique_ptr<audio::AudioMix> mix_;    // reused for every stretch of audio rendered
     SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;
@@ -258,16 +257,5 @@ std::unique_ptr<SimBoard> MakeSimBoardFromEnvironment(std::string* problem = nul
 // Parses a layout like "2,2,1,1": 1 to 256 integers 0..65535, blanks around them allowed.
 // On failure returns false, leaves `types` alone and says why in `problem`.
 bool ParseChannelLayout(const std::string& text, std::vector<int>& types, std::string& problem);
-
-// Whole seconds of a board's virtual time, for CallControl. Starts at kSimEpochSeconds.
-class SimClock : public Clock {
-public:
-    static constexpr std::int64_t kSimEpochSeconds = 1'767'225'600;  // 2026-01-01 00:00 UTC
-    explicit SimClock(const SimBoardWorld& board) : board_(board) {}
-    std::int64_t Now() const override { return kSimEpochSeconds + board_.NowMs() / 1000; }
-
-private:
-    const SimBoardWorld& board_;
-};
 
 }  // namespace switchboard

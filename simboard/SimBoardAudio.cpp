@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "simboard/AudioMix.h"
+#include "audio/AudioMix.h"
+#include "audio/Tones.h"
 #include "simboard/SimBoardLine.h"
-#include "simboard/Tones.h"
 
 // Sound: what each party hears and says, rendered sample for sample from the board's time, and
 // only for lines someone needs to hear (a recording, a listener). A line's audio is brought up
@@ -13,7 +13,7 @@
 namespace switchboard {
 namespace {
 
-using sim::AudioMix;
+using audio::AudioMix;
 using sim::kSamplesPerMs;
 
 bool PartyOnTrunk(OutsideParty party)
@@ -50,9 +50,9 @@ void AddLooped(const std::vector<std::int16_t>& samples, std::int64_t start, std
     }
 }
 
-void AddTone(sim::Tone tone, std::int64_t start, std::int64_t from, AudioMix& mix)
+void AddTone(audio::Tone tone, std::int64_t start, std::int64_t from, AudioMix& mix)
 {
-    if (sim::RenderTone(tone, from - start, mix.Size(), mix.Scratch()))
+    if (audio::RenderTone(tone, from - start, mix.Size(), mix.Scratch()))
         mix.Add(0, mix.Scratch(), mix.Size());
 }
 
@@ -69,7 +69,7 @@ void SimBoard::AddHeard(int ch, std::int64_t from, AudioMix& mix)
         AddSpan(*line.playAudio, line.playStartMs * kSamplesPerMs, line.playEndMs * kSamplesPerMs,
                 from, mix);
     }
-    if (line.tone) AddTone(sim::Tone::Signal, line.toneStartMs * kSamplesPerMs, from, mix);
+    if (line.tone) AddTone(audio::Tone::Signal, line.toneStartMs * kSamplesPerMs, from, mix);
     if (line.connectedTo >= 0) AddSaid(line.connectedTo, from, mix);
 }
 
@@ -80,11 +80,11 @@ void SimBoard::AddSaid(int ch, std::int64_t from, AudioMix& mix)
     const Line& line = At(ch);
     if (line.cut) return;
     if (IsTrunk(ch) && line.party == OutsideParty::Dialled) {
-        AddTone(sim::Tone::RingBack, line.dialledAtMs * kSamplesPerMs, from, mix);
+        AddTone(audio::Tone::RingBack, line.dialledAtMs * kSamplesPerMs, from, mix);
         return;
     }
     if (IsTrunk(ch) && line.party == OutsideParty::HungUp) {
-        AddTone(sim::Tone::Signal, line.hangupAtMs * kSamplesPerMs, from, mix);
+        AddTone(audio::Tone::Signal, line.hangupAtMs * kSamplesPerMs, from, mix);
         return;
     }
     const bool onLine = IsStation(ch) ? line.offHook : IsTrunk(ch) && PartyOnTrunk(line.party);
@@ -104,7 +104,7 @@ void SimBoard::AddSaid(int ch, std::int64_t from, AudioMix& mix)
         AddLooped(*line.voice, line.voiceStartMs * kSamplesPerMs, from, mix);
     }
     for (const Line::KeyTone& key : line.keyTones) {
-        if (sim::RenderKeyTone(key.key, from - key.start, mix.Size(), mix.Scratch()))
+        if (audio::RenderKeyTone(key.key, from - key.start, mix.Size(), mix.Scratch()))
             mix.Add(0, mix.Scratch(), mix.Size());
     }
 }

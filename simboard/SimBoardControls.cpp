@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "audio/Tones.h"
 #include "simboard/SimBoardLine.h"
-#include "simboard/Tones.h"
 
 // The outside world acting on the board: callers, called parties and extension users.
 
@@ -97,16 +97,16 @@ bool SimBoard::PressKeys(int ch, const std::string& keys)
     const std::int64_t now = nowMs_ * sim::kSamplesPerMs;
     line.keyTones.erase(std::remove_if(line.keyTones.begin(), line.keyTones.end(),
                                        [now](const Line::KeyTone& tone) {
-                                           return tone.start + sim::kKeyToneSamples <= now;
+                                           return tone.start + audio::kKeyToneSamples <= now;
                                        }),
                         line.keyTones.end());
     std::int64_t start = now;
     if (!line.keyTones.empty())
-        start =
-            std::max(now, line.keyTones.back().start + sim::kKeyToneSamples + sim::kKeyGapSamples);
+        start = std::max(
+            now, line.keyTones.back().start + audio::kKeyToneSamples + audio::kKeyGapSamples);
     for (char key : keys) {
         line.keyTones.push_back({key, start});
-        start += sim::kKeyToneSamples + sim::kKeyGapSamples;
+        start += audio::kKeyToneSamples + audio::kKeyGapSamples;
     }
     return true;
 }
@@ -116,7 +116,7 @@ bool SimBoard::Say(int ch, const std::string& audioPath)
     if (!InRange(ch)) return false;
     std::shared_ptr<const std::vector<std::int16_t>> voice;
     if (!audioPath.empty()) {
-        voice = audioCache_->SamplesFor(AudioCache::KeyFor(sim::HostPath(audioPath)));
+        voice = audioCache_->SamplesFor(AudioCache::KeyFor(audio::HostPath(audioPath)));
         if (!voice) return false;
     }
     FlushAround(ch);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "callcontrol/ChannelTable.h"
+#include "boarddriver/BoardCodes.h"
 #include "simboard/SimBoard.h"
 #ifdef _WIN32
 #include "boarddriver/TextConversion.h"

@@ -13,27 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "simboard/AudioFiles.h"
+#include "audio/AudioFiles.h"
 #include "simboard/SimBoard.h"
+#include "simboard/SimBoardTimings.h"
 
 namespace switchboard::sim {
 
 inline constexpr int kOk = 0;
 inline constexpr int kError = -1;
 
-// Line states as the driver reports them.
-inline constexpr int kLineIdle = 0;
-inline constexpr int kLineOffHook = 2;
-inline constexpr int kLineRinging = 3;
-inline constexpr int kLineLost = 4;
-
-// Busy tone after the far end hangs up is counted in steps.
-inline constexpr std::int64_t kFirstReleaseStepMs = 400;
-inline constexpr std::int64_t kSecondReleaseStepMs = 800;
-// A trunk recording that nobody stops ends by itself after this long.
-inline constexpr std::int64_t kTrunkRecordingLimitMs = 60'000;
-
-inline constexpr std::int64_t kSamplesPerMs = kLineRate / 1000;
+inline constexpr std::int64_t kSamplesPerMs = audio::kLineRate / 1000;
 
 // Counters are ints; a recording left running for weeks stops counting rather than wrapping.
 inline int Saturated(std::int64_t value)
@@ -86,7 +75,7 @@ struct SimBoard::Line {
     std::deque<std::string> queue;
     bool queueRunning = false;
 
-    std::unique_ptr<sim::RecordingFile> recordFile;  // set while recording
+    std::unique_ptr<audio::RecordingFile> recordFile;  // set while recording
     std::string recordPath;
     std::int64_t recordStartMs = 0;
     std::int64_t samplesWritten = 0;   // handed to the file so far
@@ -109,14 +98,14 @@ struct SimBoard::Line {
 // and files that could not be read are tried again each time.
 struct SimBoard::AudioCache {
     struct Entry {
-        sim::AudioInfo info;
+        audio::AudioInfo info;
         std::shared_ptr<const std::vector<std::int16_t>> samples;  // null until asked for
     };
     std::map<std::string, Entry> entries;
     std::set<std::string> unreadable;  // files found unreadable, so each is reported once
 
     static std::string KeyFor(const std::string& hostPath);
-    sim::AudioInfo InfoFor(const std::string& key);
+    audio::AudioInfo InfoFor(const std::string& key);
     // The file at the line rate; null when it cannot be read.
     std::shared_ptr<const std::vector<std::int16_t>> SamplesFor(const std::string& key);
     void Forget(const std::string& key);

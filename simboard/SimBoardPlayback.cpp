@@ -20,11 +20,11 @@ std::string SimBoard::AudioCache::KeyFor(const std::string& hostPath)
     return (current / std::filesystem::u8path(hostPath)).lexically_normal().u8string();
 }
 
-sim::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)
+audio::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)
 {
     const auto known = entries.find(key);
     if (known != entries.end()) return known->second.info;
-    const sim::AudioInfo info = sim::ReadAudioInfo(key);
+    const audio::AudioInfo info = audio::ReadAudioInfo(key);
     if (info.lengthMs > 0) entries.emplace(key, Entry{info, nullptr});
     return info;
 }
@@ -34,7 +34,7 @@ std::shared_ptr<const std::vector<std::int16_t>> SimBoard::AudioCache::SamplesFo
 {
     if (InfoFor(key).lengthMs == 0) return nullptr;
     Entry& entry = entries.at(key);
-    if (!entry.samples) entry.samples = sim::DecodeAudio(key);
+    if (!entry.samples) entry.samples = audio::DecodeAudio(key);
     return entry.samples;
 }
 
@@ -50,8 +50,8 @@ bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndM
 void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
 {
     RenderOwnAudio(line.channel, atMs);
-    const std::string key = AudioCache::KeyFor(sim::HostPath(programPath));
-    const sim::AudioInfo info = audioCache_->InfoFor(key);
+    const std::string key = AudioCache::KeyFor(audio::HostPath(programPath));
+    const audio::AudioInfo info = audioCache_->InfoFor(key);
     if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(key))
         notices_.push_back(
             {BoardNotice::Kind::UnreadableAudio, atMs, -1, programPath, info.problem});

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "simboard/AudioMix.h"
+#include "audio/AudioMix.h"
 #include "simboard/SimBoardLine.h"
 
 // Recording: the line's audio goes to a real file, written in chunks as time passes.
@@ -15,7 +15,7 @@ using sim::kOk;
 
 // Recorded audio is written out once this much has gathered, so a long recording costs neither
 // memory nor a write per tick.
-constexpr std::int64_t kWriteChunkSamples = sim::kLineRate;
+constexpr std::int64_t kWriteChunkSamples = audio::kLineRate;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void SimBoard::RenderRecording(int ch, std::int64_t toMs)
     const std::int64_t firstSample = line.recordStartMs * sim::kSamplesPerMs;
     while (line.samplesWritten < target) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
-            target - line.samplesWritten, static_cast<std::int64_t>(sim::AudioMix::kMaxSamples)));
+            target - line.samplesWritten, static_cast<std::int64_t>(audio::AudioMix::kMaxSamples)));
         const std::int64_t from = firstSample + line.samplesWritten;
         mix_->Reset(count);
         AddSaid(ch, from, *mix_);
@@ -67,16 +67,17 @@ void SimBoard::StopRecording(int ch, std::int64_t atMs)
 void SimBoard::EndRecording(int ch)
 {
     Line& line = At(ch);
-    const sim::RecordingFile::End end = line.recordFile->Finish();
+    const audio::RecordingFile::End end = line.recordFile->Finish();
     line.recordedSamples = line.recordFile->SamplesWritten();
-    if (end == sim::RecordingFile::End::InPlace) {
+    if (end == audio::RecordingFile::End::InPlace) {
         audioCache_->Forget(AudioCache::KeyFor(line.recordFile->TargetPath()));
         line.failedRecordingPath.clear();
         line.failedRecordingReason.clear();
-    } else if (end == sim::RecordingFile::End::Failed) {
+    } else if (end == audio::RecordingFile::End::Failed) {
         NoteRecordingFailure(ch, line.recordPath, line.recordFile->Failure());
     }
-    if (listener_ != nullptr) ReportRecordingFinished(ch, end == sim::RecordingFile::End::InPlace);
+    if (listener_ != nullptr)
+        ReportRecordingFinished(ch, end == audio::RecordingFile::End::InPlace);
     line.recordFile.reset();
 }
 
@@ -108,7 +109,7 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
     StopRecording(ch, nowMs_);
     Line& line = At(ch);
     std::string problem;
-    line.recordFile = sim::RecordingFile::Create(sim::HostPath(path), problem);
+    line.recordFile = audio::RecordingFile::Create(audio::HostPath(path), problem);
     if (!line.recordFile) {
         NoteRecordingFailure(ch, path, problem);
         return kError;
@@ -147,13 +148,13 @@ std::int64_t SimBoard::RecordedSamples(int ch) const
 int SimBoard::DrvRecordTime(int ch)
 {
     if (!InRange(ch)) return kError;
-    return sim::Saturated(RecordedSamples(ch) / sim::kLineRate);
+    return sim::Saturated(RecordedSamples(ch) / audio::kLineRate);
 }
 
 int SimBoard::DrvRecordBytes(int ch)
 {
     if (!InRange(ch)) return kError;
-    return sim::Saturated(RecordedSamples(ch) * sim::kLineBytesPerSecond / sim::kLineRate);
+    return sim::Saturated(RecordedSamples(ch) * audio::kLineBytesPerSecond / audio::kLineRate);
 }
 
 }  // namespace switchboard

@@ -1,4 +1,4 @@
-#include "callcontrol/ChannelTable.h"
+#include "boarddriver/BoardCodes.h"
 #include "simboard/SimBoardLine.h"
 
 // What a program that checks the board's work sees of it: a cheap look at a channel, and the

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <wx/utils.h>
 
+#include "app/BoardStartup.h"
 #include "app/window/DriverTraceFile.h"
 #include "simboard/SimBoard.h"
 #include "simboard/panel/PhonePanel.h"
@@ -53,7 +55,7 @@ ChosenBoard SimulatedBoard()
         SayNotices(sim);
     };
     chosen.showPanel = [&sim, catchUp = chosen.beforeTick](wxDialog& dialog) {
-        ShowPhonePanelBeside(dialog, sim, catchUp);
+        ShowPhonePanelBeside(dialog, sim, ExtensionNumbersOf(sim), catchUp);
     };
     chosen.driver = std::move(board);
     return chosen;
@@ -74,7 +76,9 @@ ChosenBoard DriverLibrary(const wxString& programFolder)
     std::shared_ptr<LibraryBoardWorld> world = LibraryBoardWorld::Open(folder, notSimulated);
     if (world) {
         chosen.beforeTick = [world] { SayNotices(*world); };
-        chosen.showPanel = [world](wxDialog& dialog) { ShowPhonePanelBeside(dialog, *world); };
+        chosen.showPanel = [world](wxDialog& dialog) {
+            ShowPhonePanelBeside(dialog, *world, ExtensionNumbersOf(*world));
+        };
     }
     return chosen;
 }
@@ -93,6 +97,13 @@ void TraceDriverCalls(ChosenBoard& chosen)
     chosen.traceFile = std::move(trace.stream);
 }
 }  // namespace
+
+std::vector<int> ExtensionNumbersOf(const SimBoardWorld& board)
+{
+    std::vector<int> types;
+    for (int ch = 0; ch < board.ChannelCount(); ++ch) types.push_back(board.Channel(ch).type);
+    return ExtensionNumbersByChannel(types);
+}
 
 ChosenBoard ChooseBoard(const wxString& programFolder)
 {

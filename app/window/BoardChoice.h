@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/string.h>
 
 #include "app/window/SwitchboardDialog.h"
 #include "boarddriver/BoardDriver.h"
+#include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
 
@@ -33,6 +35,10 @@ struct ChosenBoard {
 // through the library's named controls); everywhere else the simulated board, laid out by
 // SWITCHBOARD_SIM_CHANNELS. With SWITCHBOARD_TRACE=FILE every driver call is appended to FILE.
 ChosenBoard ChooseBoard(const wxString& programFolder);
+
+// The numbers the program gives the board's extensions at Start, by channel (0 for a channel
+// that is no extension), for the phone panel's cards.
+std::vector<int> ExtensionNumbersOf(const SimBoardWorld& board);
 
 // What the window does for the chosen board once the dialog exists: the phone panel beside it,
 // and the board's warning, if any, in a warning box once the dialog is up.

@@ -55,7 +55,7 @@ SwitchboardDialog::SwitchboardDialog(wxWindow* parent, BoardDriver& driver,
     };
     SetIcons(AppIcon());
     LayOut();
-    runningBoard = std::make_unique<RunningBoard>(
+    session = std::make_unique<ProgramSession>(
         driver, clock, *channelList,
         CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER")));
 }
@@ -87,7 +87,7 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
     programFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
     wxSetWorkingDirectory(programFolder);
 
-    const StartResult result = runningBoard->Start();
+    const StartResult result = session->Start();
     if (!result.opened) {
         // The driver's text may not be valid UTF-8, or may be cut inside a character at its
         // 127-byte limit: shown leniently, never as an empty box.
@@ -110,7 +110,7 @@ void SwitchboardDialog::WarnWhenShown(const wxString& text)
 void SwitchboardDialog::PollTick()
 {
     if (beforeTick) beforeTick();
-    runningBoard->Tick();
+    session->Tick();
 }
 
 void SwitchboardDialog::OnTimer(wxTimerEvent&) { PollTick(); }
@@ -118,7 +118,7 @@ void SwitchboardDialog::OnTimer(wxTimerEvent&) { PollTick(); }
 void SwitchboardDialog::OnClose(wxCloseEvent&)
 {
     pollTimer.Stop();
-    runningBoard->Close();
+    session->Close();
     EndDialog(wxID_CANCEL);
 }
 

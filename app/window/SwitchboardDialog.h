@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include "app/RunningBoard.h"
+#include "app/ProgramSession.h"
 #include "app/SystemClock.h"
 #include "app/window/ChannelListCtrl.h"
 #include "boarddriver/BoardDriver.h"
@@ -23,7 +23,6 @@ public:
     static constexpr int kStartButtonId = 1002;
     static constexpr int kChannelListId = 1001;
     static constexpr int kPollTimerId = 1;
-    static constexpr int kPollPeriodMs = 100;
 
     // `beforeTick`, when given, runs at the start of every tick, before the refresh (the
     // simulated board catches up with the clock there).
@@ -39,7 +38,7 @@ public:
 
     ChannelListCtrl& ChannelList() { return *channelList; }
     wxButton& StartButton() { return *startButton; }
-    const ChannelTable& Table() const { return runningBoard->Table(); }
+    const ChannelTable& Table() const { return session->Table(); }
     bool PollTimerRunning() const { return pollTimer.IsRunning(); }
     // One tick of the poll timer, as the timer runs it.
     void PollTick();
@@ -57,7 +56,7 @@ private:
     ChannelListCtrl* channelList = nullptr;
     wxString programFolder;
     SystemClock clock;
-    std::unique_ptr<RunningBoard> runningBoard;  // made once the list exists
+    std::unique_ptr<ProgramSession> session;  // made once the list exists
     wxTimer pollTimer;
 
     wxDECLARE_EVENT_TABLE();

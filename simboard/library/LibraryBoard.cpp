@@ -39,7 +39,7 @@ bool LibraryBoard::Replace(const std::string& layout)
     // The old board is thrown away, so asking it to open is a harmless way to read the open
     // error it would give.
     if (old.DrvOpen("", "") != 0) {
-        char text[128] = {};
+        char text[kErrorTextSize] = {};
         old.DrvGetErrorText(text, sizeof text);
         replacement->SetOpenError(text);
     }

@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "callcontrol/ChannelTable.h"
+#include "boarddriver/BoardCodes.h"
 #include "simboard/panel/ChannelStatusText.h"
 
 namespace switchboard {

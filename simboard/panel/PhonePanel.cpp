@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "callcontrol/ChannelTable.h"
-
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/settings.h>
@@ -64,24 +62,13 @@ constexpr int kFontPoints = 8;
 const wxSize kFirstLayout(1024, 768);  // until the panel is placed beside a window
 }  // namespace
 
-// Extensions are numbered from 2000 in channel order, as the program numbers them at start.
-std::vector<int> ExtensionNumbers(const SimBoardWorld& board)
-{
-    std::vector<int> numbers;
-    int next = kFirstExtension;
-    for (int ch = 0; ch < board.ChannelCount(); ++ch)
-        numbers.push_back(IsStationType(static_cast<std::uint16_t>(board.Channel(ch).type)) ? next++
-                                                                                            : 0);
-    return numbers;
-}
-
-PhonePanel::PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<void()> beforeAction,
-                       std::unique_ptr<SoundDevice> sound)
+PhonePanel::PhonePanel(wxWindow* parent, SimBoardWorld& board, std::vector<int> extensionNumbers,
+                       std::function<void()> beforeAction, std::unique_ptr<SoundDevice> sound)
     : wxFrame(parent, wxID_ANY, wxString::FromUTF8("模拟电话板"), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxSYSTEM_MENU |
                   wxTAB_TRAVERSAL),
       beforeAction(beforeAction),
-      extensions(ExtensionNumbers(board)),
+      extensions(std::move(extensionNumbers)),
       handset(board, std::move(sound)),
       refreshTimer(this, wxWindow::NewControlId()),
       soundTimer(this, wxWindow::NewControlId())
@@ -185,9 +172,9 @@ bool PlaceBeside(PhonePanel& panel, wxDialog& dialog)
 }  // namespace
 
 PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoardWorld& board,
-                                 std::function<void()> beforeAction)
+                                 std::vector<int> extensions, std::function<void()> beforeAction)
 {
-    auto* panel = new PhonePanel(&dialog, board, std::move(beforeAction));
+    auto* panel = new PhonePanel(&dialog, board, std::move(extensions), std::move(beforeAction));
     PlaceBeside(*panel, dialog);
     panel->Show();
     // The toolkit knows the cards' true sizes once they are shown: placed again then, and

@@ -24,9 +24,12 @@ class PhonePanel : public wxFrame {
 public:
     static constexpr int kRefreshPeriodMs = 100;
 
-    // `beforeAction` runs before every action on the board; it may be empty. The board must
-    // outlive the panel. `sound` is what the handset plays and captures through.
-    PhonePanel(wxWindow* parent, SimBoardWorld& board, std::function<void()> beforeAction = {},
+    // `extensions` holds each channel's extension number, as the program numbers them (0 for a
+    // channel that is no extension). `beforeAction` runs before every action on the board; it
+    // may be empty. The board must outlive the panel. `sound` is what the handset plays and
+    // captures through.
+    PhonePanel(wxWindow* parent, SimBoardWorld& board, std::vector<int> extensions,
+               std::function<void()> beforeAction = {},
                std::unique_ptr<SoundDevice> sound = OpenDefaultSoundDevice());
 
     ChannelCard& Card(int ch) { return *cards.at(static_cast<std::size_t>(ch)); }
@@ -55,6 +58,7 @@ private:
 
 // Opens the phone panel beside the dialog, on the side of the screen with more room.
 PhonePanel* ShowPhonePanelBeside(wxDialog& dialog, SimBoardWorld& board,
+                                 std::vector<int> extensions,
                                  std::function<void()> beforeAction = {});
 
 }  // namespace switchboard

@@ -10,7 +10,8 @@
 
 #include <boost/lockfree/spsc_queue.hpp>
 
-#include "simboard/RateConverter.h"
+#include "audio/AudioFiles.h"
+#include "audio/RateConverter.h"
 #include "simboard/panel/SoundDevice.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -20,7 +21,6 @@
 namespace switchboard {
 namespace {
 
-constexpr int kLineRate = 8000;
 constexpr int kQueueLimitMs = 80;  // the speaker's queue, at most: the sound lags no further
 constexpr int kCushionMs = 40;     // put in again after the queue ran dry, against jitter
 
@@ -134,7 +134,7 @@ public:
             capture = &microphone;
         }
         // The line's own rate when the device takes it, else the device's.
-        int rate = kLineRate;
+        int rate = audio::kLineRate;
         if (Pa_IsFormatSupported(capture, &speaker, rate) != paFormatIsSupported)
             rate = static_cast<int>(Pa_GetDeviceInfo(output)->defaultSampleRate);
         streams_ = std::make_unique<Streams>(rate);
@@ -152,10 +152,10 @@ public:
             streams_.reset();
             return false;
         }
-        toDevice_ =
-            std::make_unique<RateConverter>(kLineRate, rate, RateConverter::Quality::Fastest);
-        fromDevice_ =
-            std::make_unique<RateConverter>(rate, kLineRate, RateConverter::Quality::Fastest);
+        toDevice_ = std::make_unique<audio::RateConverter>(audio::kLineRate, rate,
+                                                           audio::RateConverter::Quality::Fastest);
+        fromDevice_ = std::make_unique<audio::RateConverter>(
+            rate, audio::kLineRate, audio::RateConverter::Quality::Fastest);
         return true;
     }
 
@@ -211,7 +211,7 @@ private:
     bool initialized_ = false;
     PaStream* stream_ = nullptr;
     std::unique_ptr<Streams> streams_;
-    std::unique_ptr<RateConverter> toDevice_, fromDevice_;
+    std::unique_ptr<audio::RateConverter> toDevice_, fromDevice_;
     std::vector<std::int16_t> converted_, captured_, silence_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/BoardChoice.h"
 #include "simboard/SimBoard.h"
 #include "simboard/panel/PhonePanel.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -60,7 +61,8 @@ protected:
 
     void Open()
     {
-        panel.reset(new PhonePanel(nullptr, board, {}, std::make_unique<FakeSoundDevice>(device)));
+        panel.reset(new PhonePanel(nullptr, board, ExtensionNumbersOf(board), {},
+                                   std::make_unique<FakeSoundDevice>(device)));
     }
     void Toggle(int ch)
     {
@@ -149,7 +151,7 @@ TEST(RealSoundDeviceTest, WithoutSoundHardwareTheToggleIsDisabledQuietly)
 {
     SimBoard board{{2, 1}};
     ::testing::internal::CaptureStderr();
-    std::unique_ptr<PhonePanel> panel(new PhonePanel(nullptr, board));
+    std::unique_ptr<PhonePanel> panel(new PhonePanel(nullptr, board, ExtensionNumbersOf(board)));
     const std::string said = ::testing::internal::GetCapturedStderr();
     if (panel->PanelHandset().Usable()) GTEST_SKIP() << "this machine has a sound device";
     EXPECT_EQ(said, "");

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "app/window/BoardChoice.h"
 #include "simboard/SimBoard.h"
 #include "simboard/panel/ChannelStatusText.h"
 #include "simboard/panel/PhonePanel.h"
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PhonePanelTest : public ::testing::Test {
 protected:
     SimBoard board{{2, 1}};
-    std::unique_ptr<PhonePanel> panel{new PhonePanel(nullptr, board)};
+    std::unique_ptr<PhonePanel> panel{new PhonePanel(nullptr, board, ExtensionNumbersOf(board))};
 
     void Press(int ch, const char* label)
     {
@@ -259,7 +260,7 @@ TEST(PhonePanelModalTest, IsEnabledAgainOnceItsDialogsModalLoopHasDisabledIt)
 {
     SimBoard board({2, 1});
     wxDialog dialog(nullptr, wxID_ANY, "modal");
-    auto* panel = new PhonePanel(&dialog, board);
+    auto* panel = new PhonePanel(&dialog, board, ExtensionNumbersOf(board));
     panel->Show();
     EXPECT_TRUE(EnabledBesideModal(dialog, *panel));
     // A modal window of its own does not free a panel that is not its own.

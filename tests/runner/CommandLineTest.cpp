@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "simboard/runner/CommandLine.h"
+#include "runner/CommandLine.h"
 
 namespace switchboard::runner {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "simboard/runner/ListPrinter.h"
+#include "runner/ListPrinter.h"
 
 namespace switchboard::runner {
 namespace {

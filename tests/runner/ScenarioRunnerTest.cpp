@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/ScenarioRunner.h"
+#include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
-#include "simboard/runner/ScenarioRunner.h"
-#include "simboard/runner/ScenarioScript.h"
 #ifndef _WIN32
 #include "tests/simboard/FileSizeLimit.h"
 #endif

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "simboard/runner/ScenarioScript.h"
+#include "runner/ScenarioScript.h"
 
 namespace switchboard::runner {
 namespace {

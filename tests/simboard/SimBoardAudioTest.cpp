@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "simboard/AudioFiles.h"
+#include "audio/AudioFiles.h"
 #include "tests/simboard/SimBoardFixture.h"
 
 namespace switchboard::testing {
@@ -126,10 +126,10 @@ TEST_F(SimBoardAudioTest, APromptThatIsNoRegularFileIsRefusedWithoutWaiting)
     EXPECT_FALSE(attempt.get()) << "nothing plays, and the voice is refused";
     EXPECT_EQ(board.DrvPlayTime(0), 0);
 
-    EXPECT_EQ(sim::ReadAudioInfo(pipe.string()).problem, "a named pipe");
-    EXPECT_EQ(sim::ReadAudioInfo("/dev/null").problem, "a device");
-    EXPECT_EQ(sim::ReadAudioInfo("prompts").problem, "a folder");
-    EXPECT_EQ(sim::ReadAudioInfo("prompts/hello.wav").problem, "");
+    EXPECT_EQ(audio::ReadAudioInfo(pipe.string()).problem, "a named pipe");
+    EXPECT_EQ(audio::ReadAudioInfo("/dev/null").problem, "a device");
+    EXPECT_EQ(audio::ReadAudioInfo("prompts").problem, "a folder");
+    EXPECT_EQ(audio::ReadAudioInfo("prompts/hello.wav").problem, "");
 }
 #endif
 
@@ -397,7 +397,7 @@ TEST_F(SimBoardAudioTest, AProgramFolderNamedInChineseWorksAsAnyOther)
 
     const std::filesystem::path recorded = chinese / std::filesystem::u8path("留言.wav");
     ASSERT_TRUE(std::filesystem::is_regular_file(recorded));
-    EXPECT_EQ(sim::ReadAudioInfo(recorded.u8string()).lengthMs, 1000);
+    EXPECT_EQ(audio::ReadAudioInfo(recorded.u8string()).lengthMs, 1000);
     for (const auto& entry : std::filesystem::directory_iterator(chinese))
         EXPECT_NE(entry.path().filename().u8string().front(), '.') << "a temporary file is left";
 }

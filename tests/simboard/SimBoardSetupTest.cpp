@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/VirtualClock.h"
 #include "tests/simboard/SimBoardFixture.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -145,10 +146,10 @@ TEST(ChannelLayoutTest, ParsesTypeCodesAndRefusesAnythingElse)
     }
 }
 
-TEST(SimClockTest, GivesWholeSecondsOfTheBoardsTime)
+TEST(VirtualClockTest, GivesWholeSecondsOfTheBoardsTime)
 {
     SimBoard board({2});
-    SimClock clock(board);
+    VirtualClock clock([&board] { return board.NowMs(); });
     const std::int64_t start = clock.Now();
     board.AdvanceTo(999);
     EXPECT_EQ(clock.Now(), start);

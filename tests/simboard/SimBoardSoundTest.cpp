@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/simboard/SimBoardFixture.h"
-#include "tests/sound/SignalAnalysis.h"
+#include "tests/support/SignalAnalysis.h"
 
 namespace switchboard::testing {
 namespace {

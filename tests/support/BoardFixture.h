@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RunningBoard.h"
+#include "app/ProgramSession.h"
 #include "callcontrol/ChannelTable.h"
 #include "tests/support/Calls.h"
 #include "tests/support/FakeClock.h"
@@ -24,18 +24,18 @@ protected:
     FakeDriver driver;
     MemoryListView list;
     FakeClock clock;
-    RunningBoard running{driver, clock, list, kTestCallingNumber};
-    ChannelTable& table = running.Table();
+    ProgramSession session{driver, clock, list, kTestCallingNumber};
+    ChannelTable& table = session.Table();
 
     void Start(const std::vector<int>& types)
     {
         driver.SetTypes(types);
-        const StartResult result = running.Start();
+        const StartResult result = session.Start();
         ASSERT_TRUE(result.opened);
         driver.ClearCalls();
     }
-    void Tick() { running.Tick(); }
-    void Step() { running.Control().CallControlStep(); }
+    void Tick() { session.Tick(); }
+    void Step() { session.Control().CallControlStep(); }
 
     // The calls without the polls and the key reads.
     Calls Did() const { return Without(Without(driver.calls, kPolls), kKeyReads); }

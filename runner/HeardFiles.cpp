@@ -1,0 +1,65 @@
+#include "runner/HeardFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace switchboard::runner {
+
+bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem)
+{
+    CatchUp(board);  // a second listener of a channel hears from now on, like the first did
+    auto writer = audio::RecordingFile::Create(path, problem);
+    if (!writer) return false;
+    const bool heardAlready = std::any_of(files_.begin(), files_.end(),
+                                          [ch](const File& file) { return file.channel == ch; });
+    if (!heardAlready) board.StartHearing(ch);
+    files_.push_back(File{ch, path, std::move(writer)});
+    return true;
+}
+
+void HeardFiles::CatchUp(SimBoardWorld& board)
+{
+    std::array<std::int16_t, 8000> heard;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const int ch = files_[i].channel;
+        // Each channel is taken once, for all its files.
+        if (std::any_of(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i),
+                        [ch](const File& file) { return file.channel == ch; }))
+            continue;
+        while (const std::size_t count = board.TakeHeard(ch, heard.data(), heard.size())) {
+            const bool silent =
+                std::all_of(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(count),
+                            [](std::int16_t sample) { return sample == 0; });
+            for (File& file : files_) {
+                if (file.channel != ch) continue;
+                if (silent) {
+                    file.writer->WriteSilence(count);
+                } else {
+                    file.writer->Write(heard.data(), count);
+                }
+            }
+        }
+    }
+}
+
+void HeardFiles::Follow(SimBoardWorld& board)
+{
+    for (const File& file : files_) board.StartHearing(file.channel);
+}
+
+std::vector<std::string> HeardFiles::Finish(SimBoardWorld& board)
+{
+    CatchUp(board);
+    std::vector<std::string> problems;
+    for (File& file : files_) {
+        if (file.writer->Finish() == audio::RecordingFile::End::Failed)
+            problems.push_back("the file \"" + file.path + "\" of listen failed (" +
+                               file.writer->Failure() + ")");
+        board.StopHearing(file.channel);
+    }
+    files_.clear();
+    return problems;
+}
+
+}  // namespace switchboard::runner

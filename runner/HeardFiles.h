@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/AudioFiles.h"
+#include "simboard/SimBoardWorld.h"
+
+namespace switchboard::runner {
+
+// The files of `listen`: what the party on a channel hears, from the moment of the listen on,
+// as a WAV file (8 kHz, mono, 16-bit; put in place when it ends, like a recording of the board).
+class HeardFiles {
+public:
+    // From now on writes what the party on `ch` hears into `path`. False, with the reason in
+    // `problem`, when the file cannot be made.
+    bool Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem);
+    // Writes what has been heard up to the board's present.
+    void CatchUp(SimBoardWorld& board);
+    // The board was replaced by `board`: hears the same channels on it from now on.
+    void Follow(SimBoardWorld& board);
+    // Ends every file; returns what went wrong with any, one line each.
+    std::vector<std::string> Finish(SimBoardWorld& board);
+    bool Empty() const { return files_.empty(); }
+
+private:
+    struct File {
+        int channel;
+        std::string path;
+        std::unique_ptr<audio::RecordingFile> writer;
+    };
+    std::vector<File> files_;
+};
+
+}  // namespace switchboard::runner

@@ -1,0 +1,104 @@
+// switchboard-sim [--trace] [--folder DIR] [--board dll] SCRIPT
+//
+// Plays a scenario script against the real start-up, status refresh and call control on the
+// simulated board, in virtual time and without a window. Exit status: 0 when every expect held,
+// 1 at the first that did not, 2 when the script (or the command line) cannot run. With
+// --board dll (Windows builds) the board is the simulated one built as the driver library,
+// ONDRELDRV.dll beside the runner, driven through the program's binding.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/CallingNumber.h"
+#include "app/OwnFolder.h"
+#include "runner/CommandLine.h"
+#include "runner/ProgramText.h"
+#include "runner/ScenarioBoard.h"
+#include "runner/ScenarioRunner.h"
+#include "runner/ScenarioScript.h"
+#include "simboard/SimBoard.h"
+
+namespace {
+
+using namespace switchboard;
+
+int Refuse(const std::string& message)
+{
+    std::cerr << "switchboard-sim: " << message << '\n' << runner::kUsage << '\n';
+    return runner::kCannotRun;
+}
+
+// The board the script runs on, laid out by the environment as the program's is; null, with
+// the reason in `problem`, when the driver library cannot be used.
+std::unique_ptr<runner::ScenarioBoard> MakeBoard(bool driverLibrary, std::string& problem)
+{
+    if (driverLibrary) {
+#ifdef _WIN32
+        auto board = runner::LibraryScenarioBoard(OwnFolder().wstring(), problem);
+        if (!board) problem = "--board dll: " + problem;
+        return board;
+#else
+        problem = "--board dll: the driver library exists only in Windows builds";
+        return nullptr;
+#endif
+    }
+    std::unique_ptr<SimBoard> board = MakeSimBoardFromEnvironment(&problem);
+    if (!problem.empty()) std::cerr << "switchboard-sim: " << problem << '\n';
+    problem.clear();
+    return runner::LinkedScenarioBoard(std::move(board));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const runner::Utf8Console console;
+
+    std::string problem;
+    const std::optional<runner::CommandLine> commandLine =
+        runner::ParseCommandLine(runner::Utf8Arguments(argc, argv), problem);
+    if (!commandLine) return Refuse(problem);
+    const std::string& scriptPath = commandLine->scriptPath;
+    const std::optional<std::string> scriptText = runner::ReadScriptFile(scriptPath, problem);
+    if (!scriptText) return Refuse(problem);
+
+    std::error_code error;
+    const std::string folder = commandLine->folder.value_or("");
+    const std::filesystem::path programFolder =
+        commandLine->folder ? std::filesystem::absolute(std::filesystem::u8path(folder), error)
+                            : OwnFolder();
+    if (error || !std::filesystem::is_directory(programFolder, error))
+        return Refuse("the folder " + folder + " does not exist");
+
+    std::unique_ptr<runner::ScenarioBoard> board = MakeBoard(commandLine->driverLibrary, problem);
+    if (!board) return Refuse(problem);
+
+    const runner::ParsedScript script =
+        runner::ParseScript(*scriptText, board->World().ChannelCount());
+    if (script.error) {
+        std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message
+                  << '\n';
+        return runner::kCannotRun;
+    }
+
+    // The program folder is the current directory for the whole run, so the voices a script
+    // gives (`say`) resolve against it before Start as after.
+    std::filesystem::current_path(programFolder, error);
+    if (error) return Refuse("cannot enter the folder " + programFolder.u8string());
+
+    runner::RunnerOptions options;
+    options.trace = commandLine->trace;
+    options.scriptName = scriptPath;
+    options.folder = programFolder.u8string();
+    options.callingNumber = CallingNumberFromSetting(std::getenv("SWITCHBOARD_CALLING_NUMBER"));
+    runner::ScenarioRunner scenario(std::move(board), options, std::cout, std::cerr);
+    const int status = scenario.Run(script.commands);
+    std::cout.flush();
+    return status;
+}
