@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CallingNumber.h"
 #include "app/ProgramSession.h"
 #include "bench/BudgetCounter.h"
 
@@ -140,7 +141,7 @@ struct Board {
     InstantDriver driver;
     CellList list;
     FixedClock clock;
-    ProgramSession session{driver, clock, list, "01000000000"};
+    ProgramSession session{driver, clock, list, kDefaultCallingNumber};
     ChannelTable& table = session.Table();
 
     // Trunks on even channels, extensions on odd ones.

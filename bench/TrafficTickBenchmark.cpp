@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CallingNumber.h"
 #include "app/ProgramSession.h"
 #include "app/TextListView.h"
 #include "app/VirtualClock.h"
@@ -48,7 +49,7 @@ struct BusyBoard {
     SimBoard board{FullBoard()};
     VirtualClock clock{[this] { return board.NowMs(); }};
     TextListView list;
-    ProgramSession session{board, clock, list, "01000000000"};
+    ProgramSession session{board, clock, list, kDefaultCallingNumber};
     traffic::TrafficGenerator outside{
         board, traffic::TrafficSettings{}, 1, {"..\\..\\demowav\\welcome.wav"}, kPollPeriodMs};
     std::int64_t pollMs = 0;

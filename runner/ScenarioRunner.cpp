@@ -37,8 +37,6 @@ bool PathMatches(const std::string& programPath, const std::string& scriptPath)
     return FileName(given) == wanted;
 }
 
-bool IsTrunkChannel(int type) { return type >= TypeTrunk && type <= TypeDigitalLast; }
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // What plays, records and rings on a channel, for the messages of quiet checks.
@@ -228,7 +226,7 @@ ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptCommand& command)
 
 void ScenarioRunner::Lift(const ScriptCommand& command)
 {
-    if (IsTrunkChannel(World().Channel(command.channel).type)) {
+    if (IsTrunkType(static_cast<std::uint16_t>(World().Channel(command.channel).type))) {
         if (!World().AnswerDialOut(command.channel))
             Note(command, "no dialled party rings on this trunk");
     } else if (!World().LiftHandset(command.channel)) {
@@ -238,7 +236,7 @@ void ScenarioRunner::Lift(const ScriptCommand& command)
 
 void ScenarioRunner::Hangup(const ScriptCommand& command)
 {
-    if (IsTrunkChannel(World().Channel(command.channel).type)) {
+    if (IsTrunkType(static_cast<std::uint16_t>(World().Channel(command.channel).type))) {
         if (!World().FarEndHangup(command.channel)) Note(command, "no outside party on this trunk");
     } else if (!World().PutDownHandset(command.channel)) {
         Note(command, "the handset is already down, or the channel is no extension");

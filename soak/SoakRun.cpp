@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iomanip>
 
+#include "app/CallingNumber.h"
 #include "app/ProgramSession.h"
 #include "app/SecondsText.h"
 #include "app/TextListView.h"
@@ -17,7 +18,6 @@ namespace switchboard::traffic {
 namespace {
 
 constexpr std::int64_t kHourMs = 3'600'000;
-constexpr const char* kCallingNumber = "01000000000";
 constexpr const char* kPromptFolder = "../../demowav";
 
 // People speak the short prompts: they are at hand, and real speech.
@@ -49,7 +49,7 @@ SoakReport RunSoak(const SoakOptions& options)
     SimBoard board(AlternatingBoard(options.trunks, options.extensions));
     VirtualClock clock([&board] { return board.NowMs(); });
     TextListView list;
-    ProgramSession session(board, clock, list, kCallingNumber);
+    ProgramSession session(board, clock, list, kDefaultCallingNumber);
     TrafficGenerator generator(board, options.settings, options.seed,
                                std::vector<std::string>(std::begin(kVoices), std::end(kVoices)),
                                kPollPeriodMs);

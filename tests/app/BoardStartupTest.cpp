@@ -78,7 +78,7 @@ TEST_F(BoardStartupTest, ClassifiesNumbersAndListsEveryChannel)
     EXPECT_EQ(table.records[7].type, 256);
     for (int ch = 0; ch < 8; ++ch) {
         const ChannelRecord& record = table.records[ch];
-        EXPECT_EQ(record.lineState, 0xFFFF);
+        EXPECT_EQ(record.lineState, kLineNotRead);
         EXPECT_EQ(record.peer, -1);
         EXPECT_EQ(record.since, 0);
         EXPECT_EQ(record.shownVoltage, 0);

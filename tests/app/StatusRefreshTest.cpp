@@ -125,7 +125,7 @@ TEST_F(StatusRefreshTest, AsksForTheCallerIdOnlyWhileTheLineRingsAndTheCellIsEmp
     Refresh();  // not ringing
     EXPECT_TRUE(Only(driver.calls, {"DrvGetCallerId"}).empty());
 
-    table.records[0].lineState = 3;
+    table.records[0].lineState = kLineRinging;
     driver.Channel(0).callerIdResult = 0;  // nothing yet: asked again next tick
     Refresh();
     Refresh();
@@ -161,7 +161,7 @@ TEST_F(StatusRefreshTest, CallerIdsOfEveryShapeAreShownWithinTheirBuffer)
         ChannelTable fresh;
         board.SetTypes({2});
         ASSERT_TRUE(StartBoard(fresh, board, rows).opened);
-        fresh.records[0].lineState = 3;
+        fresh.records[0].lineState = kLineRinging;
         board.Channel(0).callerIdResult = 1;
         board.Channel(0).callerId = c.fromDriver;
         StatusRefresh(fresh, board, rows);

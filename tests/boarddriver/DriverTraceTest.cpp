@@ -65,8 +65,8 @@ protected:
 
 TEST_F(TracingDriverTest, WritesEachCallWithTheTimeItStartedAndItsResult)
 {
-    board.Channel(1).lineState = 3;
-    EXPECT_EQ(tracer.DrvLineState(1), 3);
+    board.Channel(1).lineState = kLineRinging;
+    EXPECT_EQ(tracer.DrvLineState(1), kLineRinging);
     EXPECT_EQ(tracer.DrvDialOut(0, "555#", "02012345678", 0, 0), 0);
     EXPECT_EQ(tracer.DrvRingStation(4, nullptr), 0);
     EXPECT_EQ(out.str(),

@@ -28,7 +28,7 @@ TEST_F(CallControlCycleTest, RecordingAbsentAndUnknownChannelsAreNeverPolled)
     Step();
     EXPECT_TRUE(driver.calls.empty());
     for (int ch = 0; ch < 4; ++ch) {
-        EXPECT_EQ(Rec(ch).lineState, 0xFFFF);
+        EXPECT_EQ(Rec(ch).lineState, kLineNotRead);
         EXPECT_EQ(Rec(ch).state, 0);
     }
 }
@@ -119,7 +119,7 @@ TEST_F(CallControlCycleTest, ACallRingingAsTheLineComesBackIsAnsweredAtTheNextPo
 {
     Start({2});
     Put(0, CallState::LineLost);
-    Line(0).lineState = 3;
+    Line(0).lineState = kLineRinging;
     Step();
     EXPECT_EQ(Rec(0).state, CallState::TrunkIdle);
     EXPECT_TRUE(Only(driver.calls, {"DrvOffHook"}).empty());
@@ -137,7 +137,7 @@ TEST_F(CallControlCycleTest, ALostStationComesBackAsAnIdleStationWithoutARelease
     Line(0).lineState = kLost;
     Step();
     EXPECT_EQ(Rec(0).state, CallState::LineLost);
-    Line(0).lineState = 2;  // back with the handset up: seen as a lift at the next poll
+    Line(0).lineState = kLineOffHook;  // back with the handset up: seen as a lift at the next poll
     driver.ClearCalls();
     Step();
     EXPECT_EQ(Rec(0).state, CallState::StationIdle);

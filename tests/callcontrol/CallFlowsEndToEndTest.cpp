@@ -31,14 +31,14 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
     EXPECT_EQ(Shown(0, ColumnVoltage), "-48");
 
     // The trunk rings: caller ID read, line taken off hook.
-    Line(0).lineState = 3;
+    Line(0).lineState = kLineRinging;
     Line(0).callerIdResult = 1;
     Line(0).callerId = "13900001111";
     EXPECT_EQ(DidInTick(), (Calls{"DrvGetCallerId(0,32)", "DrvOffHook(0)"}));
     EXPECT_EQ(Rec(0).callerId, "13900001111");
 
     // Off hook: the welcome plays. The list still shows the ring, and its caller ID.
-    Line(0).lineState = 2;
+    Line(0).lineState = kLineOffHook;
     EXPECT_EQ(DidInTick(), (Calls{"DrvGetCallerId(0,32)", PlayFileCall(0, voice::Welcome),
                                   "DrvTrunkSetup(0,1)"}));
     EXPECT_EQ(Shown(0, ColumnCallerId), "13900001111");
@@ -81,7 +81,7 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
     // The extension answers: music off, its recording restarted, the two joined.
     Line(3).ringing = 0;
     Line(3).offHook = 1;
-    Line(3).lineState = 2;
+    Line(3).lineState = kLineOffHook;
     EXPECT_EQ(DidInTick(), (Calls{"DrvStopPlay(0)", "DrvStopTone(3)",
                                   R"(DrvRecordFile(3,".\UserCh2001.wav","",1,-1,0,0))",
                                   "DrvConnect(3,10,0,10)"}));
@@ -102,9 +102,9 @@ TEST_F(CallFlowsEndToEndTest, AnOutsideCallerIsPutThroughToAnExtensionAndHangsUp
     EXPECT_EQ(Rec(3).peer, -1);
 
     Line(0).releaseCount = 0;
-    Line(0).lineState = 0;
+    Line(0).lineState = kLineIdle;
     Line(3).offHook = 0;
-    Line(3).lineState = 0;
+    Line(3).lineState = kLineIdle;
     Line(3).recording = 0;
     EXPECT_EQ(DidInTick(), (Calls{"DrvStopTone(3)"}));
     EXPECT_EQ(Rec(3).state, CallState::StationIdle);
@@ -121,7 +121,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
 {
     Start({1, 1});  // extensions 2000 and 2001
     Line(0).offHook = 1;
-    Line(0).lineState = 2;
+    Line(0).lineState = kLineOffHook;
     EXPECT_EQ(DidInTick(),
               (Calls{"DrvClearDtmf(0)", R"(DrvRecordFile(0,".\UserCh2000.wav","",1,0,0,0))"}));
     EXPECT_EQ(Rec(0).state, CallState::StationOffHook);
@@ -146,7 +146,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
     // Answered: no connect between two extensions; the caller follows next tick.
     Line(1).ringing = 0;
     Line(1).offHook = 1;
-    Line(1).lineState = 2;
+    Line(1).lineState = kLineOffHook;
     EXPECT_EQ(DidInTick(),
               (Calls{"DrvStopTone(1)", R"(DrvRecordFile(1,".\UserCh2001.wav","",1,-1,0,0))"}));
     EXPECT_EQ(Rec(1).state, CallState::StationTalk);
@@ -155,7 +155,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
 
     // The caller hangs up: both clear down to the tone; each goes idle once its handset is down.
     Line(0).offHook = 0;
-    Line(0).lineState = 0;
+    Line(0).lineState = kLineIdle;
     Line(0).recording = 1;
     EXPECT_EQ(DidInTick(), (Calls{"DrvStopRing(1)", "DrvRingDone(1)", "DrvDisconnect(1)",
                                   "DrvStartTone(1,1,0,0)", "DrvStopRecord(0)", "DrvDisconnect(0)",
@@ -169,7 +169,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionRingsAnotherAndTheCallerHangsUpFirst)
     EXPECT_EQ(Rec(1).state, CallState::AwaitHangup);
 
     Line(1).offHook = 0;
-    Line(1).lineState = 0;
+    Line(1).lineState = kLineIdle;
     Line(1).recording = 1;
     EXPECT_EQ(DidInTick(), (Calls{"DrvStopRecord(1)", "DrvStopTone(1)"}));
     EXPECT_EQ(Rec(1).state, CallState::StationIdle);
@@ -179,7 +179,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionDialsOutOnTheFirstIdleTrunkAndHangsUp)
 {
     Start({2, 1});  // trunk 0, extension 2000 on channel 1
     Line(1).offHook = 1;
-    Line(1).lineState = 2;
+    Line(1).lineState = kLineOffHook;
     EXPECT_EQ(DidInTick(),
               (Calls{"DrvClearDtmf(1)", R"(DrvRecordFile(1,".\UserCh2000.wav","",1,0,0,0))"}));
 
@@ -205,7 +205,7 @@ TEST_F(CallFlowsEndToEndTest, AnExtensionDialsOutOnTheFirstIdleTrunkAndHangsUp)
     EXPECT_EQ(Shown(0, ColumnState), "外线通话中");
 
     Line(1).offHook = 0;
-    Line(1).lineState = 0;
+    Line(1).lineState = kLineIdle;
     Line(1).recording = 1;
     EXPECT_EQ(DidInTick(), (Calls{"DrvOnHook(0)", "DrvStopRecord(1)", "DrvDisconnect(1)",
                                   "DrvStartTone(1,1,0,0)"}));

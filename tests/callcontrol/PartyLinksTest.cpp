@@ -27,7 +27,7 @@ protected:
         Put(kStation2000, state, peer);
         Step();
         ASSERT_EQ(Rec(kStation2000).state, LineLost);
-        Line(kStation2000).lineState = 0;
+        Line(kStation2000).lineState = kLineIdle;
         Line(kStation2000).recording = 1;
         Line(kStation2000).playing = 1;
     }
@@ -111,7 +111,7 @@ TEST_F(PartyLinks, AStationBackFromALostLineReleasesThePartiesItLeftWaiting)
 // message nobody would leave.
 TEST_F(PartyLinks, TheRungTrunksLineIsAskedBeforeItIsOfferedAMessage)
 {
-    Line(kTrunk0).lineState = 2;
+    Line(kTrunk0).lineState = kLineOffHook;
     Line(kTrunk0).playing = 1;
     LoseStation2000(StationRinging, kTrunk0);
     Put(kTrunk0, TrunkRingback, kStation2000);
@@ -130,7 +130,7 @@ TEST_F(PartyLinks, ATrunkSeizedAgainByAnotherExtensionIsNotHungUp)
 {
     LoseStation2000(DialingOut, kTrunk0);
     Put(kTrunk0, TrunkTalk);
-    Line(kTrunk0).lineState = 2;
+    Line(kTrunk0).lineState = kLineOffHook;
     Put(kStation2001, DialingOut, kTrunk0);
     Line(kStation2001).offHook = 1;
     StepFresh();
@@ -171,7 +171,7 @@ TEST_F(PartyLinks, ARingbackWhoseExtensionHasLetGoEndsAtOnce)
         Line(kStation2000).ringing = c.stationState == StationRinging ? 1 : 0;
         Line(kStation2000).offHook = c.stationState == StationTalk ? 1 : 0;
         if (c.stationsPeer == kTrunk1) Put(kTrunk1, TrunkTalk, kStation2000);
-        Line(kTrunk1).lineState = 2;
+        Line(kTrunk1).lineState = kLineOffHook;
         StepFresh();
         EXPECT_EQ(Did(), c.did);
         EXPECT_EQ(Rec(kTrunk0).state, c.trunkAfter);
@@ -193,7 +193,7 @@ TEST_F(PartyLinks, ARingWhoseCallerHasLetGoEndsWithoutTouchingTheCaller)
         Line(kStation2000).ringing = 1;
         Put(kTrunk0, callerState);
         Rec(kTrunk0).since = 7;
-        Line(kTrunk0).lineState = callerState == TrunkIdle ? 0 : 2;
+        Line(kTrunk0).lineState = callerState == TrunkIdle ? kLineIdle : kLineOffHook;
         Line(kTrunk0).playing = 1;
         StepFresh();
         EXPECT_EQ(Did(), (Calls{"DrvStopRing(2)", "DrvRingDone(2)", "DrvDisconnect(2)"}));
@@ -214,7 +214,7 @@ TEST_F(PartyLinks, ARingbackOfAnExtensionFollowsOnlyTheExtensionItRang)
     Put(kStation2001, StationTalk, kTrunk0);  // answered a trunk caller instead
     Line(kStation2001).offHook = 1;
     Put(kTrunk0, TrunkTalk, kStation2001);
-    Line(kTrunk0).lineState = 2;
+    Line(kTrunk0).lineState = kLineOffHook;
     StepFresh();
     EXPECT_EQ(Rec(kStation2000).state, StationRingback);
     EXPECT_EQ(Rec(kStation2000).peer, -1);
@@ -234,7 +234,7 @@ TEST_F(PartyLinks, ADialOutForgetsATrunkThatWasReleased)
     Line(kStation2000).offHook = 1;
     Put(kStation2000, DialingOut, kTrunk0);
     Put(kTrunk0, TrunkTalk);
-    Line(kTrunk0).lineState = 2;
+    Line(kTrunk0).lineState = kLineOffHook;
     Line(kTrunk0).releaseCount = 2;
     StepFresh();
     EXPECT_EQ(Rec(kTrunk0).state, TrunkIdle);

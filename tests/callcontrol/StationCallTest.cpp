@@ -16,7 +16,7 @@ protected:
     // Trunk 0's caller put through to extension 2000, which rings.
     void RingStation2000ForTrunk0()
     {
-        Line(kTrunk0).lineState = 2;
+        Line(kTrunk0).lineState = kLineOffHook;
         Line(kStation2000).ringing = 1;
         Link(kTrunk0, TrunkRingback, kStation2000, StationRinging);
     }
@@ -125,7 +125,7 @@ TEST_F(StationCall, UnansweredRingHandsTheTrunkCallerToTheVoiceMessage)
               (Calls{"DrvStopRing(2)", "DrvRingDone(2)", "DrvStopPlay(0)", "DrvClearPlayQueue(0)",
                      kNoAnswer, kRecordOffer, "DrvPlayQueue(0)", "DrvDisconnect(2)"}));
     EXPECT_EQ(Rec(kTrunk0).state, AwaitRecordStart);
-    EXPECT_EQ(Rec(kTrunk0).lineState, 2);
+    EXPECT_EQ(Rec(kTrunk0).lineState, kLineOffHook);
     EXPECT_EQ(Rec(kStation2000).state, StationIdle);
 }
 
@@ -181,7 +181,7 @@ TEST_F(StationCall, ExtensionCallerIsAnsweredWithoutConnectAndFollowsByChannelOr
             Line(station).type = TypeStation;
         }
         Line(c.caller).offHook = 1;
-        Line(c.caller).lineState = 2;
+        Line(c.caller).lineState = kLineOffHook;
         Line(c.called).offHook = 1;
         Line(c.called).ringing = 1;
         Link(c.caller, StationRingback, c.called, StationRinging);
@@ -204,7 +204,7 @@ TEST_F(StationCall, ExtensionCallerIsAnsweredWithoutConnectAndFollowsByChannelOr
 TEST_F(StationCall, ExtensionCallerHangingUpEndsTheRing)
 {
     // Its line already reads idle: the rung extension goes straight back to idle.
-    Line(kStation2000).lineState = 0;
+    Line(kStation2000).lineState = kLineIdle;
     Line(kStation2001).ringing = 1;
     Link(kStation2000, StationRingback, kStation2001, StationRinging);
     Step();
@@ -213,7 +213,7 @@ TEST_F(StationCall, ExtensionCallerHangingUpEndsTheRing)
 
     // Its line still reads off hook: the caller stops the ring, the rung one sees it stopped.
     Start({2, 2, 1, 1, 1});
-    Line(kStation2000).lineState = 2;
+    Line(kStation2000).lineState = kLineOffHook;
     Line(kStation2001).ringing = 0;
     Link(kStation2000, StationRingback, kStation2001, StationRinging);
     StepFresh();
@@ -232,7 +232,7 @@ TEST_F(StationCall, CallerHangingUpAsTheCalledAnswersTalksOneTickThenClearsDown)
 {
     Line(kStation2001).offHook = 1;
     Line(kStation2001).ringing = 1;
-    Line(kStation2002).lineState = 2;
+    Line(kStation2002).lineState = kLineOffHook;
     Link(kStation2002, StationRingback, kStation2001, StationRinging);
     Step();
     EXPECT_EQ(Rec(kStation2001).state, StationTalk);
@@ -322,7 +322,7 @@ TEST_F(StationCall, TalkClearsDownOnlyWhenTheHandsetGoesDownOrThePartnerHasGone)
         SCOPED_TRACE(c.name);
         Start({2, 2, 1, 1, 1});
         Line(kStation2000).offHook = c.offHook;
-        Line(kTrunk0).lineState = 2;
+        Line(kTrunk0).lineState = kLineOffHook;
         const bool partnerUp = c.partner == kStation2001 && c.partnerState != StationIdle;
         Line(kStation2001).offHook = partnerUp ? 1 : 0;
         Put(kStation2000, StationTalk, c.partner);
@@ -388,12 +388,12 @@ TEST_F(StationCall, KeysDuringACallAreOnlyEchoed)
         const bool rung = state == StationRinging;
         Line(kStation2000).offHook = rung ? 0 : 1;
         Line(kStation2000).ringing = rung ? 1 : 0;
-        Line(kStation2000).lineState = rung ? 0 : 2;
+        Line(kStation2000).lineState = rung ? kLineIdle : kLineOffHook;
         const bool partnerRung = state == StationRingback;
         const bool partnerUp = !partnerRung && state != AwaitHangup;
         Line(kStation2001).offHook = partnerUp ? 1 : 0;
         Line(kStation2001).ringing = partnerRung ? 1 : 0;
-        Line(kStation2001).lineState = partnerUp ? 2 : 0;
+        Line(kStation2001).lineState = partnerUp ? kLineOffHook : kLineIdle;
         if (state == AwaitHangup) {
             Put(kStation2000, state);
         } else {

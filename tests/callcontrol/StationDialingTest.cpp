@@ -106,8 +106,8 @@ TEST_F(TrunkSeizure, TakesTheFirstIdleTrunkInPoolOrderOrPlaysDialOutBusy)
         Put(1, c.trunk1);
         Put(2, c.trunk2);
         // A busy trunk's line is not idle, or it would be hung up as a caller gone.
-        Line(1).lineState = c.trunk1 == TrunkIdle ? 0 : 3;
-        Line(2).lineState = c.trunk2 == TrunkIdle ? 0 : 3;
+        Line(1).lineState = c.trunk1 == TrunkIdle ? kLineIdle : kLineRinging;
+        Line(2).lineState = c.trunk2 == TrunkIdle ? kLineIdle : kLineRinging;
         Rec(1).lineState = c.trunk1LineRead;
         Line(0).offHook = 1;
         Put(0, StationOffHook);
@@ -378,9 +378,9 @@ TEST_F(DialingOutRelease, TimeOutAndHandsetDownHangUpTheTrunk)
         else
             Put(kStation2001, StationIdle);
         Line(kStation2001).offHook = c.trunkPeer != -1 ? 1 : 0;
-        Line(kTrunk0).lineState = c.trunkBefore == TrunkIdle   ? 0
-                                  : c.trunkBefore == TrunkTalk ? 2
-                                                               : 3;
+        Line(kTrunk0).lineState = c.trunkBefore == TrunkIdle   ? kLineIdle
+                                  : c.trunkBefore == TrunkTalk ? kLineOffHook
+                                                               : kLineRinging;
         Line(kStation2000).offHook = c.offHook;
         Line(kStation2000).keys = {"#"};
         clock.Advance(c.elapsed);

@@ -58,7 +58,7 @@ protected:
     void PutInCall(int ch, CallState state, int peer = -1)
     {
         Put(ch, state, peer);
-        Line(ch).lineState = 2;
+        Line(ch).lineState = kLineOffHook;
     }
 };
 

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(AttendantTest, RingingLineIsAnsweredWithItsCallerIdAndNoReleaseCheck)
 {
-    Line(kTrunk).lineState = 3;
+    Line(kTrunk).lineState = kLineRinging;
     Line(kTrunk).callerIdResult = 1;
     Line(kTrunk).callerId = "13800138000";
     Line(kTrunk).releaseCount = 2;  // even a released far end is not looked at in this tick
@@ -61,7 +61,7 @@ TEST_F(AttendantTest, AnsweredCallKeepsOnlyItsOwnCallerId)
         SCOPED_TRACE(c.name);
         Put(kTrunk, CallState::TrunkIdle);
         Rec(kTrunk).callerId = c.earlier;
-        Line(kTrunk).lineState = 3;
+        Line(kTrunk).lineState = kLineRinging;
         Line(kTrunk).callerIdResult = c.result;
         Line(kTrunk).callerId = c.offered;
         Step();
@@ -325,9 +325,9 @@ TEST_F(AttendantTest, RecordOfferLeadsToTheRecordingOrTheGoodbye)
 // trunk is hung up, as in the welcome.
 TEST_F(AttendantTest, RecordOfferOnALineThatReadsIdleHangsUpInsteadOfRecording)
 {
-    for (const int lineState : {0, 3}) {
+    for (const int lineState : {kLineIdle, kLineRinging}) {
         for (const int playing : {0, 1}) {
-            SCOPED_TRACE(lineState == 0 ? "line idle" : "line ringing with a new call");
+            SCOPED_TRACE(lineState == kLineIdle ? "line idle" : "line ringing with a new call");
             SCOPED_TRACE(playing ? "something still plays" : "nothing plays");
             PutInCall(kTrunk, CallState::AwaitRecordStart);
             Line(kTrunk).lineState = lineState;
@@ -565,11 +565,11 @@ TEST_F(AttendantTest, CallerLeavesAndHearsAMessageThenSaysGoodbye)
     Calls actions;
     auto tick = [&] { actions = Then(actions, Without(StepCalls(kTrunk), kPolls)); };
 
-    line.lineState = 3;
+    line.lineState = kLineRinging;
     line.callerIdResult = 1;
     line.callerId = "13800138000";
     tick();  // answered
-    line.lineState = 2;
+    line.lineState = kLineOffHook;
     line.playing = 1;
     tick();  // welcome
     tick();  // welcome still playing

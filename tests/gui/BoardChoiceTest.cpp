@@ -60,7 +60,7 @@ TEST_F(BoardChoiceTest, TheTraceAppendsEveryDriverCallWithItsWallClockTime)
     EXPECT_EQ(chosen.driver->DrvGetChannelCount(&count), 0);
     // The program keeps its board in a ChosenBoard that is moved into place: the trace follows.
     ChosenBoard kept = std::move(chosen);
-    EXPECT_EQ(kept.driver->DrvLineState(1), 0);
+    EXPECT_EQ(kept.driver->DrvLineState(1), kLineIdle);
     // Each line is in the file as soon as its call has returned.
     const std::vector<std::string> lines = Lines(tracePath);
     kept = ChosenBoard();

@@ -17,11 +17,11 @@ std::string CallerIdOf(SimBoard& board, int ch, int* result = nullptr)
 
 TEST_F(SimBoardTest, TrunkCallRingsAnswersAndReleasesInSteps)
 {
-    EXPECT_EQ(board.DrvLineState(0), 0);
+    EXPECT_EQ(board.DrvLineState(0), kLineIdle);
     EXPECT_EQ(board.DrvLineVoltage(0), -48);
 
     ASSERT_TRUE(board.IncomingCall(0, std::string("13800138000")));
-    EXPECT_EQ(board.DrvLineState(0), 3);
+    EXPECT_EQ(board.DrvLineState(0), kLineRinging);
     EXPECT_GT(board.DrvIsRinging(0), 0);
     EXPECT_EQ(board.DrvLineVoltage(0), 75);
     int result = 0;
@@ -31,7 +31,7 @@ TEST_F(SimBoardTest, TrunkCallRingsAnswersAndReleasesInSteps)
 
     // The answer is at once; the caller ID stays readable through the call.
     ASSERT_EQ(board.DrvOffHook(0), 0);
-    EXPECT_EQ(board.DrvLineState(0), 2);
+    EXPECT_EQ(board.DrvLineState(0), kLineOffHook);
     EXPECT_EQ(board.DrvIsRinging(0), 0);
     EXPECT_EQ(board.DrvLineVoltage(0), -8);
     EXPECT_EQ(board.Channel(0).party, OutsideParty::Answered);
@@ -41,7 +41,7 @@ TEST_F(SimBoardTest, TrunkCallRingsAnswersAndReleasesInSteps)
 
     ASSERT_TRUE(board.FarEndHangup(0));
     EXPECT_FALSE(board.FarEndHangup(0)) << "the far end is already gone";
-    EXPECT_EQ(board.DrvLineState(0), 2) << "the program still holds the line";
+    EXPECT_EQ(board.DrvLineState(0), kLineOffHook) << "the program still holds the line";
     const struct {
         std::int64_t afterMs;
         int count;
@@ -54,7 +54,7 @@ TEST_F(SimBoardTest, TrunkCallRingsAnswersAndReleasesInSteps)
 
     ASSERT_EQ(board.DrvOnHook(0), 0);
     EXPECT_EQ(board.DrvReleaseCount(0), 0);
-    EXPECT_EQ(board.DrvLineState(0), 0);
+    EXPECT_EQ(board.DrvLineState(0), kLineIdle);
     EXPECT_EQ(CallerIdOf(board, 0, &result), "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(board.Channel(0).party, OutsideParty::None);
@@ -65,7 +65,7 @@ TEST_F(SimBoardTest, CallerWhoHangsUpBeforeTheAnswerTakesTheLineAndNumberBack)
 {
     ASSERT_TRUE(board.IncomingCall(1, std::string("02087654321")));
     ASSERT_TRUE(board.FarEndHangup(1));
-    EXPECT_EQ(board.DrvLineState(1), 0);
+    EXPECT_EQ(board.DrvLineState(1), kLineIdle);
     EXPECT_EQ(board.DrvIsRinging(1), 0);
     EXPECT_EQ(CallerIdOf(board, 1), "");
     EXPECT_EQ(board.DrvReleaseCount(1), 0);
@@ -124,19 +124,19 @@ TEST_F(SimBoardTest, KeysQueueInOrderAndAreReadOneAtATime)
 
 TEST_F(SimBoardTest, ExtensionHandsetRingingAndTone)
 {
-    EXPECT_EQ(board.DrvLineState(2), 0);
+    EXPECT_EQ(board.DrvLineState(2), kLineIdle);
     EXPECT_EQ(board.DrvLineVoltage(2), -48);
 
     ASSERT_EQ(board.DrvRingStation(2, "13800138000"), 0);
     EXPECT_GT(board.DrvIsRinging(2), 0);
-    EXPECT_EQ(board.DrvLineState(2), 0) << "a ringing extension reads idle";
+    EXPECT_EQ(board.DrvLineState(2), kLineIdle) << "a ringing extension reads idle";
     EXPECT_EQ(board.Channel(2).ringText, "13800138000");
     EXPECT_EQ(board.DrvLineVoltage(2), 75);
 
     ASSERT_TRUE(board.LiftHandset(2));  // lifting answers: the ringing stops
     EXPECT_EQ(board.DrvIsRinging(2), 0);
     EXPECT_GT(board.DrvIsOffHook(2), 0);
-    EXPECT_EQ(board.DrvLineState(2), 2);
+    EXPECT_EQ(board.DrvLineState(2), kLineOffHook);
     EXPECT_EQ(board.DrvLineVoltage(2), -8);
 
     EXPECT_NE(board.DrvRingStation(2, "2001"), 0);
@@ -149,7 +149,7 @@ TEST_F(SimBoardTest, ExtensionHandsetRingingAndTone)
 
     ASSERT_TRUE(board.PutDownHandset(2));
     EXPECT_EQ(board.DrvIsOffHook(2), 0);
-    EXPECT_EQ(board.DrvLineState(2), 0);
+    EXPECT_EQ(board.DrvLineState(2), kLineIdle);
 
     ASSERT_EQ(board.DrvRingStation(3, "2000"), 0);
     EXPECT_EQ(board.DrvStopRing(3), 0);
@@ -168,19 +168,19 @@ TEST_F(SimBoardTest, CutLineReadsLostAndComesBackFullyIdle)
 
     ASSERT_TRUE(board.CutLine(0));
     EXPECT_FALSE(board.CutLine(0));
-    EXPECT_EQ(board.DrvLineState(0), 4);
+    EXPECT_EQ(board.DrvLineState(0), kLineLost);
     EXPECT_EQ(board.DrvLineVoltage(0), 0);
     EXPECT_EQ(board.Channel(0).party, OutsideParty::None);
     EXPECT_FALSE(board.IncomingCall(0, std::nullopt)) << "no call reaches a cut line";
 
     ASSERT_TRUE(board.LiftHandset(3));
     ASSERT_TRUE(board.CutLine(3));
-    EXPECT_EQ(board.DrvLineState(3), 4);
+    EXPECT_EQ(board.DrvLineState(3), kLineLost);
 
     AdvanceBy(2000);
     ASSERT_TRUE(board.RestoreLine(0));
     const SimChannelState trunk = board.Channel(0);
-    EXPECT_EQ(trunk.lineState, 0);
+    EXPECT_EQ(trunk.lineState, kLineIdle);
     EXPECT_FALSE(trunk.offHook);
     EXPECT_FALSE(trunk.tone);
     EXPECT_FALSE(trunk.recording);
@@ -192,7 +192,7 @@ TEST_F(SimBoardTest, CutLineReadsLostAndComesBackFullyIdle)
     EXPECT_TRUE(std::filesystem::exists(folder / "cut.wav")) << "the recording was finished";
 
     ASSERT_TRUE(board.RestoreLine(3));
-    EXPECT_EQ(board.DrvLineState(3), 0) << "the handset is back on hook";
+    EXPECT_EQ(board.DrvLineState(3), kLineIdle) << "the handset is back on hook";
 }
 
 TEST_F(SimBoardTest, DialOutRingsTheOutsidePartyWhoAnswersKeysAndHangsUp)
@@ -201,7 +201,7 @@ TEST_F(SimBoardTest, DialOutRingsTheOutsidePartyWhoAnswersKeysAndHangsUp)
     EXPECT_EQ(board.Channel(1).party, OutsideParty::None);
 
     ASSERT_EQ(board.DrvOffHook(1), 0);
-    EXPECT_EQ(board.DrvLineState(1), 2);
+    EXPECT_EQ(board.DrvLineState(1), kLineOffHook);
     ASSERT_EQ(board.DrvDialOut(1, "555#", "02012345678", 0, 0), 0);
     SimChannelState trunk = board.Channel(1);
     EXPECT_EQ(trunk.party, OutsideParty::Dialled);

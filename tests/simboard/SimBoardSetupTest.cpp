@@ -235,14 +235,14 @@ TEST(SimBoardOtherChannelsTest, DigitalTrunksCallWithoutVoltageAndOtherTypesStay
 {
     SimBoard board({5, 0, 255, 9});
     ASSERT_TRUE(board.IncomingCall(0, std::string("8")));
-    EXPECT_EQ(board.DrvLineState(0), 3);
+    EXPECT_EQ(board.DrvLineState(0), kLineRinging);
     EXPECT_EQ(board.DrvLineVoltage(0), 0);
     for (int ch : {1, 2, 3}) {
         SCOPED_TRACE(ch);
         EXPECT_FALSE(board.IncomingCall(ch, std::nullopt));
         EXPECT_FALSE(board.LiftHandset(ch));
         EXPECT_FALSE(board.CutLine(ch));
-        EXPECT_EQ(board.DrvLineState(ch), 0);
+        EXPECT_EQ(board.DrvLineState(ch), kLineIdle);
         EXPECT_EQ(board.DrvSignalCount(ch), 0);
     }
 }

@@ -17,7 +17,7 @@ namespace switchboard::testing {
 // calls only leave their trace. Tests set the answers between ticks.
 struct FakeChannel {
     int type = TypeTrunk;
-    int lineState = 0;
+    int lineState = kLineIdle;
     int releaseCount = 0;
     int signalCount = 0;
     int playing = 0;

@@ -203,7 +203,7 @@ TEST_F(SimBoardLibraryTest, TheWorldAroundTheLibrarysBoardIsSimBoards)
     EXPECT_TRUE(world->Channel(5).offHook);
     EXPECT_TRUE(world->PutDownHandset(5));
     EXPECT_TRUE(world->CutLine(6));
-    EXPECT_EQ(world->Channel(6).lineState, 4);
+    EXPECT_EQ(world->Channel(6).lineState, kLineLost);
     EXPECT_TRUE(world->RestoreLine(6));
     EXPECT_EQ(world->Channel(8).type, -1) << "outside the board";
 
