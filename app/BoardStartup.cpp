@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "boarddriver/DriverText.h"
+
 namespace switchboard {
 
 namespace {
@@ -37,7 +39,7 @@ StartResult StartBoard(ChannelTable& table, BoardDriver& driver, ChannelListView
         char errorText[kErrorTextSize] = {};
         driver.DrvGetErrorText(errorText, kErrorTextSize);
         errorText[kErrorTextSize - 1] = '\0';  // whatever the driver wrote
-        return {false, errorText};
+        return {false, TextFromDriverBuffer(errorText, kErrorTextSize - 1)};
     }
 
     std::int16_t count = 0;

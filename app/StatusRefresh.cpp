@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "boarddriver/DriverText.h"
+
 namespace switchboard {
 
 namespace {
@@ -49,7 +51,7 @@ void ShowCallerId(const ChannelRecord& record, BoardDriver& driver, ChannelListV
     char callerId[kCallerIdSize + 1] = {};
     if (driver.DrvGetCallerId(ch, callerId, kCallerIdSize) == 0) return;
     callerId[kCallerIdSize] = '\0';  // whatever the driver wrote
-    list.SetCellText(ch, ColumnCallerId, callerId);
+    list.SetCellText(ch, ColumnCallerId, TextFromDriverBuffer(callerId, kCallerIdSize));
 }
 
 void RefreshChannel(ChannelRecord& record, BoardDriver& driver, ChannelListView& list, int ch)

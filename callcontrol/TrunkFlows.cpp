@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "boarddriver/DriverText.h"
 #include "callcontrol/CallTimeouts.h"
 #include "callcontrol/ExtensionNumber.h"
 #include "callcontrol/VoiceFiles.h"
@@ -92,7 +93,7 @@ void CallControl::TrunkIdle(int ch)
     char callerId[kCallerIdSize + 1] = {};
     const int found = driver_.DrvGetCallerId(ch, callerId, kCallerIdSize);
     callerId[kCallerIdSize] = '\0';  // whatever the driver wrote
-    if (found != 0) record.callerId = callerId;
+    if (found != 0) record.callerId = TextFromDriverBuffer(callerId, kCallerIdSize);
     driver_.DrvOffHook(ch);
     record.state = CallState::PlayWelcome;
 }

@@ -153,6 +153,13 @@ TEST_F(StatusRefreshTest, CallerIdsOfEveryShapeAreShownWithinTheirBuffer)
         {thirtyTwo, thirtyTwo},
         {thirtyTwo + "99", thirtyTwo},          // the driver is held to its 32 bytes
         {"\xd5\xc5\xc8\xfd", "\xd5\xc5\xc8\xfd"},  // bytes that are not ASCII pass unchanged
+        // Ten characters of three bytes and two bytes of an eleventh, cut by the buffer's end:
+        // the broken one is dropped, not shown as escaped bytes.
+        {"张三李四王五赵六钱七孙", "张三李四王五赵六钱七"},
+        // The same bytes ending a text that does not fill the buffer were not cut: they stay,
+        // and so do wrong bytes in the middle of a text that fills it.
+        {"王五赵六钱七\xe5\xad", "王五赵六钱七\xe5\xad"},
+        {"\xe5\xad" + std::string(30, '7'), "\xe5\xad" + std::string(30, '7')},
     };
     // clang-format on
     for (const Case& c : cases) {

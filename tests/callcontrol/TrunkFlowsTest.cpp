@@ -55,6 +55,8 @@ TEST_F(AttendantTest, AnsweredCallKeepsOnlyItsOwnCallerId)
         {"any nonzero result counts as read", "", -1, "021555", "021555"},
         {"a long caller id keeps 32 characters", "", 1, std::string(40, '7'),
          std::string(32, '7')},
+        {"a character cut at the buffer's end is dropped", "", 1,
+         "张三李四王五赵六钱七孙", "张三李四王五赵六钱七"},
     };
     // clang-format on
     for (const Case& c : cases) {
