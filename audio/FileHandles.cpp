@@ -1,5 +1,6 @@
 #include "audio/FileHandles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -28,7 +29,13 @@ int OpenPath(const std::string& path, int flags)
 }
 constexpr int kReadFlags = _O_RDONLY;
 constexpr int kCreateFlags = _O_WRONLY | _O_CREAT | _O_EXCL;
+constexpr int kAppendFlags = _O_WRONLY | _O_CREAT | _O_APPEND;
 int CloseDescriptor(int descriptor) { return _close(descriptor); }
+long long WriteSome(int descriptor, const char* data, std::size_t size)
+{
+    constexpr std::size_t kLargestWrite = 1u << 30;  // _write takes an unsigned int
+    return _write(descriptor, data, static_cast<unsigned>(std::min(size, kLargestWrite)));
+}
 
 std::filesystem::file_type TypeOf(int descriptor)
 {
@@ -47,7 +54,13 @@ int OpenPath(const std::string& path, int flags) { return open(path.c_str(), fla
 // waiting; for a regular file it changes nothing.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
+// O_NONBLOCK: a named pipe without a reader fails at once instead of waiting for one.
+constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 int CloseDescriptor(int descriptor) { return close(descriptor); }
+long long WriteSome(int descriptor, const char* data, std::size_t size)
+{
+    return write(descriptor, data, size);
+}
 
 std::filesystem::file_type TypeOf(int descriptor)
 {
@@ -107,6 +120,46 @@ FileHandle OpenRegularFile(const std::string& path, std::string& problem)
         file.Close();
     }
     return file;
+}
+
+FileHandle AppendToRegularFile(const std::string& path, std::string& problem)
+{
+    FileHandle file(OpenPath(path, kAppendFlags));
+    if (!file.IsOpen()) {
+        problem = SystemText(errno);
+        // A folder, or a named pipe that nobody reads, is refused by the open itself: say what
+        // it is rather than the system's words for the refusal.
+        std::error_code ignored;
+        const std::filesystem::file_type type =
+            std::filesystem::status(std::filesystem::u8path(path), ignored).type();
+        if (type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::not_found &&
+            type != std::filesystem::file_type::none)
+            problem = NotARegularFileText(type);
+        return file;
+    }
+    const std::filesystem::file_type type = TypeOf(file.Get());
+    if (type != std::filesystem::file_type::regular) {
+        problem = NotARegularFileText(type);
+        file.Close();
+    }
+    return file;
+}
+
+bool WriteAll(const FileHandle& file, const char* data, std::size_t size, std::string& problem)
+{
+    while (size > 0) {
+        const long long written = WriteSome(file.Get(), data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // A write that takes nothing without an error is a full disk on some systems.
+            problem = SystemText(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 NewFile CreateNewFile(const std::string& path, std::string& problem)

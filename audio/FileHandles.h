@@ -5,6 +5,7 @@
 // and the files that recordings write are created new and held, so that the clean-up of
 // temporary files from a killed run never takes one that a running recording still writes.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,15 @@ private:
 // device: anything else is refused after the open, on the same descriptor, so there is no gap
 // between the check and the use. Not open on failure, with the reason in `problem`.
 FileHandle OpenRegularFile(const std::string& path, std::string& problem);
+
+// Opens `path` for appending, made when it does not exist, if it is a regular file, without
+// ever waiting for a reader or a device (a named pipe would otherwise hold the open until someone
+// reads it). Not open on failure, with the reason in `problem`.
+FileHandle AppendToRegularFile(const std::string& path, std::string& problem);
+
+// Writes all `size` bytes of `data` to `file`. False, with the reason in `problem`, when the
+// system takes fewer (a full disk, a file grown past its limit).
+bool WriteAll(const FileHandle& file, const char* data, std::size_t size, std::string& problem);
 
 // A file created new for writing. `writer` is for the audio library; `hold`, where the system
 // lets open files be removed, keeps RemoveIfAbandoned away from the file while it is open.

@@ -94,6 +94,11 @@ void TraceDriverCalls(ChosenBoard& chosen)
         return;
     }
     chosen.driver = TracedDriver(std::move(chosen.driver), *trace.stream);
+    chosen.takeProblem = [stream = trace.stream.get()] {
+        const std::string failure = stream->TakeFailure();
+        if (!failure.empty()) std::cerr << failure << '\n';
+        return failure;
+    };
     chosen.traceFile = std::move(trace.stream);
 }
 }  // namespace
@@ -126,6 +131,7 @@ void AttachBoard(SwitchboardDialog& dialog, const ChosenBoard& board)
 {
     if (board.showPanel) board.showPanel(dialog);
     if (!board.warning.empty()) dialog.WarnWhenShown(wxString::FromUTF8(board.warning));
+    if (board.takeProblem) dialog.WarnOfProblemsWhileRunning(board.takeProblem);
 }
 
 }  // namespace switchboard

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "app/window/DriverTraceFile.h"
 #include "app/window/SwitchboardDialog.h"
 #include "boarddriver/BoardDriver.h"
 #include "simboard/SimBoardWorld.h"
@@ -19,7 +19,7 @@ namespace switchboard {
 struct ChosenBoard {
     // The driver trace (SWITCHBOARD_TRACE), when there is one. Before `driver`, which writes to
     // it until it goes; held by pointer, so it stays where it is when the ChosenBoard moves.
-    std::unique_ptr<std::ofstream> traceFile;
+    std::unique_ptr<DriverTraceStream> traceFile;
     std::unique_ptr<BoardDriver> driver;
     std::function<void()> beforeTick;                 // each tick: a simulated board catches up
                                                       // with the clock and its notices are said;
@@ -28,6 +28,9 @@ struct ChosenBoard {
                                                       // the dialog; empty for a real board
     std::string warning;  // UTF-8: a board setting that could not be used, and what is used
                           // instead; empty when there is none
+    std::function<std::string()> takeProblem;  // after a tick: a problem that arose while
+                                               // running (the trace could no longer be
+                                               // written), UTF-8, said once; "" otherwise
 };
 
 // On Windows the board's driver library in the program folder, unless SWITCHBOARD_BOARD=sim

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <utility>
 
 #include "boarddriver/TracingDriver.h"
@@ -27,23 +26,68 @@ std::string WallClockText(std::chrono::system_clock::time_point at)
     return text;
 }
 
+DriverTraceStream::Buffer::Buffer(audio::FileHandle file, std::string path)
+    : file_(std::move(file)), path_(std::move(path))
+{
+}
+
+DriverTraceStream::Buffer::int_type DriverTraceStream::Buffer::overflow(int_type c)
+{
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && failure.empty())
+        pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+}
+
+std::streamsize DriverTraceStream::Buffer::xsputn(const char* text, std::streamsize count)
+{
+    if (failure.empty()) pending_.append(text, static_cast<std::size_t>(count));
+    return count;
+}
+
+// Whole lines go to the file, each in one write, so that a trace read while the program runs
+// never ends in half a line (except where the disk filled up inside one).
+int DriverTraceStream::Buffer::sync()
+{
+    const std::size_t lineEnd = pending_.rfind('\n');
+    if (lineEnd == std::string::npos || !failure.empty()) return 0;
+    std::string problem;
+    if (!audio::WriteAll(file_, pending_.data(), lineEnd + 1, problem)) {
+        failure = "驱动调用记录写不进文件“" + path_ + "”（" + problem +
+                  "）：此后的调用不再记录，程序照常运行（SWITCHBOARD_TRACE）";
+        pending_.clear();
+        return 0;  // the program runs on whatever became of its trace
+    }
+    pending_.erase(0, lineEnd + 1);
+    return 0;
+}
+
+DriverTraceStream::DriverTraceStream(audio::FileHandle file, std::string path)
+    : std::ostream(nullptr), buffer_(std::move(file), std::move(path))
+{
+    rdbuf(&buffer_);
+    *this << std::unitbuf;
+}
+
+DriverTraceStream::~DriverTraceStream() = default;
+
+std::string DriverTraceStream::TakeFailure()
+{
+    if (buffer_.failure.empty() || buffer_.told) return {};
+    buffer_.told = true;
+    return buffer_.failure;
+}
+
 DriverTraceFile OpenDriverTraceFile(const wxString& path)
 {
-    // By its wide name on Windows, so a folder named in Chinese opens as well.
-#ifdef _WIN32
-    const std::filesystem::path file(path.ToStdWstring());
-#else
-    const std::filesystem::path file(path.utf8_string());
-#endif
     DriverTraceFile trace;
-    auto stream = std::make_unique<std::ofstream>(file, std::ios::app);
-    if (!*stream) {
-        trace.problem = "SWITCHBOARD_TRACE: cannot open \"" + path.utf8_string() +
-                        "\" to append the driver trace to it; the program runs without a trace";
+    std::string problem;
+    audio::FileHandle file = audio::AppendToRegularFile(path.utf8_string(), problem);
+    if (!file.IsOpen()) {
+        trace.problem = "驱动调用记录文件“" + path.utf8_string() + "”打不开（" + problem +
+                        "）：程序照常运行，但不记录驱动调用（SWITCHBOARD_TRACE）";
         return trace;
     }
-    *stream << std::unitbuf;
-    trace.stream = std::move(stream);
+    trace.stream = std::make_unique<DriverTraceStream>(std::move(file), path.utf8_string());
     return trace;
 }
 

@@ -107,10 +107,18 @@ void SwitchboardDialog::WarnWhenShown(const wxString& text)
     CallAfter([this, text] { showWarning(text, ApplicationName()); });
 }
 
+void SwitchboardDialog::WarnOfProblemsWhileRunning(std::function<std::string()> problems)
+{
+    takeProblem = std::move(problems);
+}
+
 void SwitchboardDialog::PollTick()
 {
     if (beforeTick) beforeTick();
     session->Tick();
+    if (!takeProblem) return;
+    const std::string problem = takeProblem();
+    if (!problem.empty()) WarnWhenShown(Utf8(problem.c_str()));
 }
 
 void SwitchboardDialog::OnTimer(wxTimerEvent&) { PollTick(); }

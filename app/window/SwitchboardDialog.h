@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -35,6 +36,9 @@ public:
     // Shows `text` through showWarning once the dialog's event loop runs, that is once the
     // window is up (for a problem found before it existed).
     void WarnWhenShown(const wxString& text);
+    // After every tick, `takeProblem` is asked for a problem that arose while running; a text it
+    // gives is shown through showWarning, after the tick.
+    void WarnOfProblemsWhileRunning(std::function<std::string()> takeProblem);
 
     ChannelListCtrl& ChannelList() { return *channelList; }
     wxButton& StartButton() { return *startButton; }
@@ -52,6 +56,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
 
     std::function<void()> beforeTick;
+    std::function<std::string()> takeProblem;
     wxButton* startButton = nullptr;
     ChannelListCtrl* channelList = nullptr;
     wxString programFolder;

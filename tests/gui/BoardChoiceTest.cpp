@@ -17,6 +17,11 @@
 #include "app/window/BoardChoice.h"
 #include "app/window/DriverTraceFile.h"
 #include "tests/gui/GuiTestSupport.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "tests/support/FileSizeLimit.h"
+#endif
 
 namespace switchboard::testing {
 namespace {
@@ -92,17 +97,59 @@ TEST_F(BoardChoiceTest, TheWallClockTextHasItsMilliseconds)
         WallClockText(std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'001))));
 }
 
-// A file that cannot be written is said, and the program runs on without a trace.
+// A file that cannot be written is said, with why, and the program runs on without a trace. A
+// named pipe is refused at once: opening it would wait for a reader before the window appears.
 TEST_F(BoardChoiceTest, ATraceThatCannotBeOpenedIsSaidAndLeftOut)
 {
-    const ScopedVariable trace("SWITCHBOARD_TRACE", folder.string().c_str());  // a folder
-    const ChosenBoard chosen = ChooseBoard(wxGetCwd());
-    EXPECT_EQ(chosen.warning, "SWITCHBOARD_TRACE: cannot open \"" + folder.string() +
-                                  "\" to append the driver trace to it; the program runs "
-                                  "without a trace");
-    EXPECT_EQ(chosen.traceFile, nullptr);
-    EXPECT_EQ(chosen.driver->DrvOpen("", ""), 0);
+    struct Case {
+        fs::path path;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {folder, "a folder"},
+        {folder / "no such folder" / "trace.txt", "No such file or directory"},
+    };
+#ifndef _WIN32
+    const fs::path pipe = folder / "trace pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    cases.push_back({pipe, "a named pipe"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const ScopedVariable trace("SWITCHBOARD_TRACE", c.path.string().c_str());
+        const ChosenBoard chosen = ChooseBoard(wxGetCwd());
+        EXPECT_EQ(chosen.warning, "驱动调用记录文件“" + c.path.string() + "”打不开（" + c.why +
+                                      "）：程序照常运行，但不记录驱动调用（SWITCHBOARD_TRACE）");
+        EXPECT_EQ(chosen.traceFile, nullptr);
+        EXPECT_FALSE(chosen.takeProblem);
+        EXPECT_EQ(chosen.driver->DrvOpen("", ""), 0);
+    }
 }
+
+#ifndef _WIN32
+// A full disk ends the trace where it is: said once, and the program's calls go on.
+TEST_F(BoardChoiceTest, ATraceThatCanNoLongerBeWrittenIsSaidOnceAndTheProgramRunsOn)
+{
+    const ScopedVariable trace("SWITCHBOARD_TRACE", tracePath.string().c_str());
+    ChosenBoard chosen = ChooseBoard(wxGetCwd());
+    ASSERT_TRUE(chosen.takeProblem);
+    EXPECT_EQ(chosen.takeProblem(), "");
+    {
+        const FileSizeLimit fullDisk(200);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(chosen.driver->DrvLineState(1), kLineIdle);
+    }
+    EXPECT_EQ(chosen.takeProblem(),
+              "驱动调用记录写不进文件“" + tracePath.string() +
+                  "”（File too large）：此后的调用不再记录，程序照常运行（SWITCHBOARD_TRACE）");
+    EXPECT_EQ(chosen.takeProblem(), "") << "said once";
+    EXPECT_EQ(chosen.driver->DrvLineState(1), kLineIdle);
+    // The trace holds the lines that fitted, and nothing after the failure.
+    const std::vector<std::string> lines = Lines(tracePath);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_LE(fs::file_size(tracePath), 200u);
+    EXPECT_NE(lines[0].find("DrvLineState(1) = 0"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace switchboard::testing

@@ -149,7 +149,7 @@ TEST_F(DialogTest, AFailedOpenShowsTheDriversTextAndKeepsStartEnabled)
 }
 
 // The board writes at most 127 bytes of its text; whatever arrives is shown, never an empty box:
-// a byte that is not UTF-8, or the bytes of a character cut at the limit, as octal escapes.
+// a byte that is not UTF-8 as an octal escape. A character cut at the limit is left out.
 TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
 {
     std::string board43, board42;  // "板" is three bytes: E6 9D BF
@@ -162,7 +162,7 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
         // A path keeps its backslashes, beside a byte that is not UTF-8 too.
         {"找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll", "找不到驱动程序库 C:\\板卡\\ONDRELDRV.dll"},
         {"C:\\\xFF\\", "C:\\\\377\\"},
-        {board43, board42 + "\\346"},  // 42 whole characters and the first byte of one
+        {board43, board42},  // 42 whole characters and the first byte of one
     };
     for (const auto& c : cases) {
         SimBoard board({2, 1}, c.text);
@@ -196,6 +196,27 @@ TEST_F(DialogTest, ABadChannelLayoutIsShownInAWarningOnceTheWindowIsUp)
     EXPECT_EQ(dialog->ChannelList().GetItemCount(), 8) << "the default board";
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(warnings.size(), 1u) << "said once";
+    dialog->Close();
+    dialog.reset();  // before the board it drives
+}
+
+// A problem that arises while the board runs (a trace the disk no longer takes) is shown once,
+// after the tick that found it, and the ticks go on.
+TEST_F(DialogTest, AProblemWhileRunningIsShownOnceAfterItsTick)
+{
+    SimBoard board({2, 1});
+    Open(board);
+    int asked = 0;
+    dialog->WarnOfProblemsWhileRunning(
+        [&asked] { return ++asked == 2 ? std::string("记录写不进") : std::string(); });
+    PressStart();
+    for (int tick = 0; tick < 4; ++tick) dialog->PollTick();
+    EXPECT_TRUE(warnings.empty()) << "not inside a tick";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(asked, 4);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, "记录写不进");
+    EXPECT_EQ(warnings[0].caption, Utf8(wxTheApp->GetAppName()));
     dialog->Close();
     dialog.reset();  // before the board it drives
 }

@@ -11,7 +11,7 @@
 #include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
 #ifndef _WIN32
-#include "tests/simboard/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #endif
 
 namespace switchboard::runner {

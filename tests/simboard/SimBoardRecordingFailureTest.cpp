@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/simboard/FileSizeLimit.h"
 #include "tests/simboard/SimBoardFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace switchboard::testing {
 namespace {
