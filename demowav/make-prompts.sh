@@ -32,13 +32,25 @@ speak() {
         norm -3 pad 0.2 0.3
 }
 
+# speak_briskly NAME TEXT: for a prompt that opens a timed wait (the menu, the extension number),
+# whose 15 s run from the prompt's start: brisker, without the voice's own silence around it, so
+# that the caller keeps at least ten seconds once it has ended.
+speak_briskly() {
+    name=$1
+    text=$2
+    espeak-ng -v "$voice" -s "$brisk_speed" -w "$work/raw.wav" "$text"
+    sox -D "$work/raw.wav" -r 8000 -c 1 -b 16 -e signed-integer "$here/$name" \
+        silence 1 0.05 1% reverse silence 1 0.05 1% reverse norm -3 pad 0.1 0.15
+}
+brisk_speed=200
+
 speak welcome.wav     "您好，欢迎致电岚拓科技。"
-speak select.wav      "留言请按1，听留言请按2，转分机请按9，结束请按0。"
+speak_briskly select.wav    "留言按1 听留言按2 转接按9 挂机按0"
 speak Byebye.voc      "再见。"
 speak timeout.wav     "您长时间没有按键。"
 speak reclvword.wav   "请在提示音后留言，按任意键结束。"
-speak entercode.wav   "请输入分机号码，以井号键结束。"
-speak nouser.wav      "您拨打的分机号码不存在，请重新输入。"
+speak_briskly entercode.wav "请输入分机号 以井号键结束"
+speak_briskly nouser.wav    "分机号不存在 请重新输入"
 speak busy.wav        "分机忙，请稍后再拨。"
 speak noan.wav        "分机无人接听。"
 speak dialoutbusy.wav "外线全忙，请稍后再拨。"
