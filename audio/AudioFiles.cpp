@@ -122,6 +122,12 @@ AudioInfo ReadAudioInfo(const std::string& hostPath)
         result.problem = audio.problem;
     } else if (info.samplerate <= 0 || info.frames <= 0) {
         result.problem = "it holds no audio";
+    } else if (!RateConverter::Converts(info.samplerate, kLineRate)) {
+        // It would play for its length as silence.
+        result.problem = "its rate, " + std::to_string(info.samplerate) +
+                         " Hz, is outside the rate converter's range (at most " +
+                         std::to_string(RateConverter::kLargestRatio) + " times above or below " +
+                         std::to_string(kLineRate) + " Hz)";
     }
     if (!result.problem.empty()) return result;
     result.lengthMs = static_cast<std::int64_t>(info.frames) * 1000 / info.samplerate;

@@ -26,7 +26,8 @@ inline constexpr int kLineBytesPerSecond = kLineRate * 2;  // mono, 16 bits
 std::string HostPath(const std::string& programPath);
 
 // Audio files are read only when they are regular files: a named pipe or a device is refused at
-// once, never waited on.
+// once, never waited on. A file at a rate the rate converter cannot take to the line's cannot
+// be played either.
 struct AudioInfo {
     std::int64_t lengthMs = 0;        // 0 for a file that cannot be read
     std::int64_t bytesPerSecond = 0;  // at the file's own rate and sample size

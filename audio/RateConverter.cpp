@@ -19,6 +19,12 @@ RateConverter::RateConverter(int fromRate, int toRate, Quality quality)
                      &error);
 }
 
+bool RateConverter::Converts(int fromRate, int toRate)
+{
+    return fromRate > 0 && toRate > 0 &&
+           src_is_valid_ratio(static_cast<double>(toRate) / fromRate) != 0;
+}
+
 RateConverter::~RateConverter()
 {
     if (state_ != nullptr) src_delete(state_);

@@ -17,6 +17,10 @@ public:
         Medium,   // files, converted once
     };
     RateConverter(int fromRate, int toRate, Quality quality);
+    // Whether a stream can be converted between these rates: libsamplerate takes ratios up to
+    // kLargestRatio either way.
+    static constexpr int kLargestRatio = 256;
+    static bool Converts(int fromRate, int toRate);
     ~RateConverter();
     RateConverter(const RateConverter&) = delete;
     RateConverter& operator=(const RateConverter&) = delete;

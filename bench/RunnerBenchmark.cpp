@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/ProgramFolder.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
@@ -30,12 +32,9 @@ fs::path ProgramFolder()
     static const fs::path folder = [] {
         const fs::path root = fs::temp_directory_path() / "switchboard-runner-benchmark";
         fs::remove_all(root);
-        const fs::path bin = root / "build" / "bin";
-        fs::create_directories(bin);
-        const fs::path prompts = SWITCHBOARD_PROMPTS_DIR;
-        fs::create_directory_symlink(prompts, root / "demowav");
-        for (const char* name : {"switchover.wav", "background.wav"})
-            fs::copy_file(prompts / name, bin / name);
+        std::string problem;
+        const fs::path bin = LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
+        if (bin.empty()) std::cerr << problem << '\n';
         return bin;
     }();
     return folder;

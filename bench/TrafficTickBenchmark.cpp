@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/CallingNumber.h"
+#include "app/ProgramFolder.h"
 #include "app/ProgramSession.h"
 #include "app/TextListView.h"
 #include "app/VirtualClock.h"
 #include "bench/BudgetCounter.h"
 #include "simboard/SimBoard.h"
-#include "soak/ProgramFolder.h"
 #include "soak/TrafficGenerator.h"
 
 namespace switchboard {
@@ -33,7 +33,7 @@ fs::path ProgramFolder()
         const fs::path root = fs::temp_directory_path() / "switchboard-traffic-benchmark";
         fs::remove_all(root);
         std::string problem;
-        return traffic::LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
+        return LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
     }();
     return folder;
 }

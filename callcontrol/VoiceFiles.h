@@ -18,6 +18,13 @@ inline constexpr const char* DialOutBusy = "..\\..\\demowav\\dialoutbusy.wav";
 inline constexpr const char* NoUserStation = "..\\..\\demowav\\nouser1.wav";
 inline constexpr const char* Switchover = "switchover.wav";
 inline constexpr const char* Background = "background.wav";
+// Every prompt above, for whoever must find them all readable or keep them as they are.
+// clang-format off
+inline constexpr const char* Prompts[] = {
+    Welcome, Select, Byebye, Timeout, RecordOffer, EnterCode, NoUser, Busy, NoAnswer,
+    DialOutBusy, NoUserStation, Switchover, Background,
+};
+// clang-format on
 
 // The one voice message for all trunks, and the per-extension recording ("%d": the extension).
 inline constexpr const char* Message = ".\\test.voc";

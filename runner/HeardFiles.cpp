@@ -6,7 +6,8 @@
 
 namespace switchboard::runner {
 
-bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem)
+bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, int line,
+                     std::string& problem)
 {
     CatchUp(board);  // a second listener of a channel hears from now on, like the first did
     auto writer = audio::RecordingFile::Create(path, problem);
@@ -14,7 +15,7 @@ bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, std:
     const bool heardAlready = std::any_of(files_.begin(), files_.end(),
                                           [ch](const File& file) { return file.channel == ch; });
     if (!heardAlready) board.StartHearing(ch);
-    files_.push_back(File{ch, path, std::move(writer)});
+    files_.push_back(File{ch, path, line, std::move(writer)});
     return true;
 }
 
@@ -41,6 +42,13 @@ void HeardFiles::CatchUp(SimBoardWorld& board)
             }
         }
     }
+}
+
+std::vector<HeardFiles::Writing> HeardFiles::Files() const
+{
+    std::vector<Writing> files;
+    for (const File& file : files_) files.push_back(Writing{file.path, file.line});
+    return files;
 }
 
 void HeardFiles::Follow(SimBoardWorld& board)

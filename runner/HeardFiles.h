@@ -13,9 +13,9 @@ namespace switchboard::runner {
 // as a WAV file (8 kHz, mono, 16-bit; put in place when it ends, like a recording of the board).
 class HeardFiles {
 public:
-    // From now on writes what the party on `ch` hears into `path`. False, with the reason in
-    // `problem`, when the file cannot be made.
-    bool Add(SimBoardWorld& board, int ch, const std::string& path, std::string& problem);
+    // From now on writes what the party on `ch` hears into `path` (UTF-8), for the script's
+    // `line`. False, with the reason in `problem`, when the file cannot be made.
+    bool Add(SimBoardWorld& board, int ch, const std::string& path, int line, std::string& problem);
     // Writes what has been heard up to the board's present.
     void CatchUp(SimBoardWorld& board);
     // The board was replaced by `board`: hears the same channels on it from now on.
@@ -24,10 +24,19 @@ public:
     std::vector<std::string> Finish(SimBoardWorld& board);
     bool Empty() const { return files_.empty(); }
 
+    // The file of each listen still writing, as Add was given it, and the script line of its
+    // listen.
+    struct Writing {
+        std::string path;
+        int line;
+    };
+    std::vector<Writing> Files() const;
+
 private:
     struct File {
         int channel;
         std::string path;
+        int line;
         std::unique_ptr<audio::RecordingFile> writer;
     };
     std::vector<File> files_;

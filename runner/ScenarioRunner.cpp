@@ -1,18 +1,22 @@
 #include "runner/ScenarioRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "app/SecondsText.h"
 #include "audio/AudioFiles.h"
+#include "callcontrol/VoiceFiles.h"
 #include "runner/ListPrinter.h"
 #include "runner/StateNames.h"
 
 namespace switchboard::runner {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The program's paths with backslashes read as separators and a leading ".\" dropped.
 std::string NormalizedPath(std::string path)
@@ -38,6 +42,58 @@ bool PathMatches(const std::string& programPath, const std::string& scriptPath)
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A path of the script or of the program as a file: against the program folder, with links,
+// "..", "." and either separator resolved as far as the file system lets, so that two
+// spellings of one file come out equal.
+fs::path AsFile(const fs::path& folder, const std::string& path)
+{
+    const fs::path absolute = folder / fs::u8path(NormalizedPath(path));
+    std::error_code error;
+    const fs::path file = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : file;
+}
+
+// A file name as the file system tells names apart: Windows' ignore the case of letters.
+std::string NameAsCompared(std::string name)
+{
+#ifdef _WIN32
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+    return name;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;  // one file under two names, links included
+    return NameAsCompared(a.u8string()) == NameAsCompared(b.u8string());
+}
+
+// Whether `file` is named as the program names the recording of any extension's calls.
+bool IsExtensionRecording(const fs::path& folder, const fs::path& file)
+{
+    const fs::path format = AsFile(folder, voice::ExtensionRecordingFormat);
+    if (!SameFile(file.parent_path(), format.parent_path())) return false;
+    const std::string pattern = NameAsCompared(format.filename().u8string());
+    const std::string name = NameAsCompared(file.filename().u8string());
+    const std::size_t number = pattern.find("%d");
+    const std::string head = pattern.substr(0, number);
+    const std::string tail = pattern.substr(number + 2);
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                       name.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsCheck(CommandKind kind)
+{
+    return kind == CommandKind::Expect || kind == CommandKind::ExpectState ||
+           kind == CommandKind::ExpectBoard || kind == CommandKind::ExpectFile ||
+           kind == CommandKind::Until;
+}
 
 // What plays, records and rings on a channel, for the messages of quiet checks.
 std::string ActivityText(const SimChannelState& channel)
@@ -69,15 +125,23 @@ ScenarioRunner::~ScenarioRunner() = default;
 
 int ScenarioRunner::Run(const std::vector<ScriptCommand>& commands)
 {
+    int held = 0;  // expectations: every expect and until
     for (const ScriptCommand& command : commands) {
         if (!command.comment.empty()) stepComment_ = command.comment;
         const Outcome outcome = Execute(command);
         ReportBoardNotices();
-        if (outcome == Outcome::Next) continue;
+        if (outcome == Outcome::Next) {
+            if (IsCheck(command.kind)) ++held;
+            continue;
+        }
         FinishListening();
         return outcome == Outcome::Failed ? kExpectFailed : kCannotRun;
     }
     FinishListening();
+    // A run that passed says so: its status alone is easily missed.
+    out_ << options_.scriptName << ": passed, " << held
+         << (held == 1 ? " expectation held, " : " expectations held, ")
+         << SecondsText(World().NowMs()) << " s of virtual time\n";
     return kScenarioPassed;
 }
 
@@ -219,9 +283,11 @@ void ScenarioRunner::Keys(const ScriptCommand& command)
 
 ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptCommand& command)
 {
-    if (!World().Say(command.channel, command.text))
-        return CannotRun(command, "cannot read the audio file " + Quoted(command.text));
-    return Outcome::Next;
+    if (World().Say(command.channel, command.text)) return Outcome::Next;
+    // The board resolves the file as this does, against the program folder, the current one.
+    const std::string problem = audio::ReadAudioInfo(audio::HostPath(command.text)).problem;
+    return CannotRun(command, "cannot read the audio file " + Quoted(command.text) + " (" +
+                                  (problem.empty() ? "it cannot be decoded" : problem) + ")");
 }
 
 void ScenarioRunner::Lift(const ScriptCommand& command)
@@ -353,8 +419,7 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectBoard(const ScriptCommand& command
 
 ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
 {
-    const std::filesystem::path path = std::filesystem::u8path(options_.folder) /
-                                       std::filesystem::u8path(NormalizedPath(command.text));
+    const fs::path path = fs::u8path(options_.folder) / fs::u8path(NormalizedPath(command.text));
     const std::string expected = "an audio file at " + Quoted(command.text);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -368,14 +433,43 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectFile(const ScriptCommand& command)
 
 // --- Listening ---
 
+// A listen's file is put in place when the listen ends, over whatever has that name: it must not
+// be a file that anyone else writes or plays, now or later in the run.
 ScenarioRunner::Outcome ScenarioRunner::Listen(const ScriptCommand& command)
 {
-    const std::filesystem::path path =
-        std::filesystem::path(options_.folder) / NormalizedPath(command.text);
+    const fs::path path = fs::u8path(options_.folder) / fs::u8path(NormalizedPath(command.text));
+    const std::string user = UserOf(AsFile(fs::u8path(options_.folder), command.text));
+    if (!user.empty())
+        return CannotRun(command, "cannot listen into " + Quoted(command.text) + ": " + user +
+                                      "; choose another file");
     std::string problem;
-    if (!heard_.Add(World(), command.channel, path.string(), problem))
+    if (!heard_.Add(World(), command.channel, path.u8string(), command.line, problem))
         return CannotRun(command, "cannot write the file " + Quoted(command.text) + ": " + problem);
     return Outcome::Next;
+}
+
+std::string ScenarioRunner::UserOf(const fs::path& file) const
+{
+    const fs::path folder = fs::u8path(options_.folder);
+    auto is = [&](const std::string& path) { return SameFile(file, AsFile(folder, path)); };
+    for (const HeardFiles::Writing& listen : heard_.Files())
+        if (is(listen.path))
+            return "the listen of line " + std::to_string(listen.line) + " writes it";
+    for (int ch = 0; ch < World().ChannelCount(); ++ch) {
+        const SimChannelState channel = World().Channel(ch);
+        const std::string on = " on channel " + std::to_string(ch);
+        if (channel.recording && is(channel.recordingPath))
+            return "a recording" + on + " writes it";
+        if (channel.playing && is(channel.playingPath)) return "it plays" + on;
+        if (!channel.voicePath.empty() && is(channel.voicePath))
+            return "the party" + on + " speaks it";
+    }
+    for (const char* prompt : voice::Prompts)
+        if (is(prompt)) return "it is a prompt the program plays";
+    if (is(voice::Message)) return "it is the voice message, which the program records and plays";
+    if (IsExtensionRecording(folder, file))
+        return "the program records an extension's calls into a file of that name";
+    return "";
 }
 
 void ScenarioRunner::FinishListening()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,7 +43,8 @@ public:
                    std::ostream& err);
     ~ScenarioRunner();
 
-    // Runs the commands in order; stops at the first failed expect. Returns the exit status.
+    // Runs the commands in order; stops at the first failed expect. Returns the exit status;
+    // a run that passed ends with a line that says so.
     int Run(const std::vector<ScriptCommand>& commands);
 
     const SimBoardWorld& Board() const { return board_->World(); }
@@ -73,6 +75,9 @@ private:
     Outcome ExpectBoard(const ScriptCommand& command);
     Outcome ExpectFile(const ScriptCommand& command);
     Outcome Listen(const ScriptCommand& command);
+    // Who else writes or plays `file` (resolved), now or later: a listen, a recording, a
+    // channel, a party's voice, the program; "" when nobody does.
+    std::string UserOf(const std::filesystem::path& file) const;
     void FinishListening();
 
     // Time: moves the board on, running every tick that falls due on the way.

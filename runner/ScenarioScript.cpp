@@ -391,6 +391,9 @@ ParsedScript ParseScript(std::string_view scriptText, int boardChannelCount)
         if (command.kind == CommandKind::Close) closeSeen = true;
         parsed.commands.push_back(std::move(command));
     }
+    // Nothing to run would pass as if it had run.
+    if (parsed.commands.empty())
+        parsed.error = ScriptError{0, "the script holds no command, only blank lines and comments"};
     return parsed;
 }
 

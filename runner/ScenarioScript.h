@@ -65,7 +65,7 @@ struct ScriptCommand {
 };
 
 struct ScriptError {
-    int line = 0;
+    int line = 0;  // 0: the script as a whole
     std::string message;
 };
 
@@ -83,7 +83,7 @@ inline constexpr std::int64_t kLongestCommandMs = 24 * 3600 * 1000;
 // Reads a whole script (UTF-8; a byte-order mark at its start is skipped). Every line is
 // checked before anything runs: an unknown command, a missing or bad argument, a time above
 // one virtual day, a channel outside the board or `board` after `start` makes the script
-// unrunnable. boardChannelCount is the size of the board a script gets without a `board` line.
+// unrunnable, and so does a script without any command. boardChannelCount is the size of the board a script gets without a `board` line.
 ParsedScript ParseScript(std::string_view scriptText, int boardChannelCount);
 
 // Reads seconds with up to millisecond precision ("2", "0.5"); nullopt when not a duration.

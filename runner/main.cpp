@@ -5,6 +5,10 @@
 // 1 at the first that did not, 2 when the script (or the command line) cannot run. With
 // --board dll (Windows builds) the board is the simulated one built as the driver library,
 // ONDRELDRV.dll beside the runner, driven through the program's binding.
+//
+// The program folder is DIR, or by default a fresh one of the run's own in the temporary folder,
+// laid out as the runner's own folder (the prompts at ..\..\demowav\), and named on the
+// output: a script never replaces the recordings the window left beside the program.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,7 @@
 
 #include "app/CallingNumber.h"
 #include "app/OwnFolder.h"
+#include "app/ProgramFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/ProgramText.h"
 #include "runner/ScenarioBoard.h"
@@ -69,12 +74,13 @@ int main(int argc, char** argv)
     if (!scriptText) return Refuse(problem);
 
     std::error_code error;
-    const std::string folder = commandLine->folder.value_or("");
-    const std::filesystem::path programFolder =
-        commandLine->folder ? std::filesystem::absolute(std::filesystem::u8path(folder), error)
-                            : OwnFolder();
-    if (error || !std::filesystem::is_directory(programFolder, error))
-        return Refuse("the folder " + folder + " does not exist");
+    std::filesystem::path programFolder;
+    if (commandLine->folder) {
+        const std::string& folder = *commandLine->folder;
+        programFolder = std::filesystem::absolute(std::filesystem::u8path(folder), error);
+        if (error || !std::filesystem::is_directory(programFolder, error))
+            return Refuse("the folder " + folder + " does not exist");
+    }
 
     std::unique_ptr<runner::ScenarioBoard> board = MakeBoard(commandLine->driverLibrary, problem);
     if (!board) return Refuse(problem);
@@ -82,11 +88,18 @@ int main(int argc, char** argv)
     const runner::ParsedScript script =
         runner::ParseScript(*scriptText, board->World().ChannelCount());
     if (script.error) {
-        std::cerr << scriptPath << ':' << script.error->line << ": " << script.error->message
-                  << '\n';
+        std::cerr << scriptPath;
+        if (script.error->line > 0) std::cerr << ':' << script.error->line;
+        std::cerr << ": " << script.error->message << '\n';
         return runner::kCannotRun;
     }
 
+    if (!commandLine->folder) {
+        const std::string name = std::filesystem::u8path(scriptPath).stem().u8string();
+        programFolder = FreshProgramFolder("switchboard-sim-" + name, problem);
+        if (programFolder.empty()) return Refuse(problem);
+        std::cout << "the program folder of this run: " << programFolder.u8string() << '\n';
+    }
     // The program folder is the current directory for the whole run, so the voices a script
     // gives (`say`) resolve against it before Start as after.
     std::filesystem::current_path(programFolder, error);

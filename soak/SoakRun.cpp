@@ -10,7 +10,9 @@
 #include "app/SecondsText.h"
 #include "app/TextListView.h"
 #include "app/VirtualClock.h"
+#include "audio/AudioFiles.h"
 #include "callcontrol/ChannelTable.h"
+#include "callcontrol/VoiceFiles.h"
 #include "simboard/SimBoard.h"
 
 namespace switchboard::traffic {
@@ -28,6 +30,31 @@ const char* const kVoices[] = {
     "..\\..\\demowav\\busy.wav",
 };
 
+// The first prompt, of the program's and of the voices, that cannot be read, and why; "" when
+// all can. Without them calls play for no time and the bounds are wrong: nothing is tested.
+std::string UnreadablePrompt()
+{
+    std::vector<const char*> prompts(std::begin(voice::Prompts), std::end(voice::Prompts));
+    prompts.insert(prompts.end(), std::begin(kVoices), std::end(kVoices));
+    for (const char* prompt : prompts) {
+        const audio::AudioInfo info = audio::ReadAudioInfo(audio::HostPath(prompt));
+        if (info.lengthMs == 0)
+            return "the prompt \"" + std::string(prompt) + "\" cannot be read (" + info.problem +
+                   ")";
+    }
+    return "";
+}
+
+// What the board could not do that leaves the run untested: a recording thrown away (the
+// folder takes no files), a prompt that cannot be read. "" for anything else: the message
+// file is missing until the first message is left.
+std::string UntestableBy(const BoardNotice& notice)
+{
+    if (notice.kind == BoardNotice::Kind::UnreadableAudio && notice.path == voice::Message)
+        return "";
+    return NoticeText(notice);
+}
+
 std::vector<int> AlternatingBoard(int trunks, int extensions)
 {
     std::vector<int> types;
@@ -44,6 +71,8 @@ SoakReport RunSoak(const SoakOptions& options)
 {
     const auto started = std::chrono::steady_clock::now();
     SoakReport report;
+    report.untestable = UnreadablePrompt();
+    if (!report.untestable.empty()) return report;
     report.bounds = WorkOutCallBounds(kPromptFolder);
 
     SimBoard board(AlternatingBoard(options.trunks, options.extensions));
@@ -66,9 +95,11 @@ SoakReport RunSoak(const SoakOptions& options)
         board.AdvanceTo(pollMs);
         session.Tick();
         // The board keeps what it could not do until it is taken, as the window takes it.
-        for (const BoardNotice& notice : board.TakeNotices())
+        for (const BoardNotice& notice : board.TakeNotices()) {
             if (notice.kind == BoardNotice::Kind::RecordingFailed) ++report.failedRecordings;
-        return !checker.AfterPoll(pollMs).has_value();
+            if (report.untestable.empty()) report.untestable = UntestableBy(notice);
+        }
+        return !checker.AfterPoll(pollMs).has_value() && report.untestable.empty();
     };
     while (pollMs + kPollPeriodMs <= options.virtualMs && poll()) {
         if (options.progress != nullptr && pollMs % kHourMs == 0)
@@ -77,12 +108,12 @@ SoakReport RunSoak(const SoakOptions& options)
     }
     report.virtualMs = pollMs;
 
-    if (!checker.FirstBreach()) {
+    if (!checker.FirstBreach() && report.untestable.empty()) {
         generator.WindDown();
         const std::int64_t settled =
             pollMs + std::max(report.bounds.trunkMs, report.bounds.stationMs) + 10 * kPollPeriodMs;
         while (pollMs < settled && poll()) {}
-        if (!checker.FirstBreach()) {
+        if (!checker.FirstBreach() && report.untestable.empty()) {
             for (int ch : checker.NotIdle()) {
                 const ChannelRecord& record = session.Table().records[static_cast<std::size_t>(ch)];
                 report.stuck.push_back("channel " + std::to_string(ch) + " in " +
@@ -116,6 +147,11 @@ SoakReport RunSoak(const SoakOptions& options)
     report.realSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
+}
+
+bool SoakPassed(const SoakReport& report)
+{
+    return !report.breach && report.stuck.empty() && report.untestable.empty();
 }
 
 void PrintSoakReport(const SoakOptions& options, const SoakReport& report, std::ostream& out)
@@ -163,6 +199,8 @@ void PrintSoakReport(const SoakOptions& options, const SoakReport& report, std::
             << report.breachActions;
     }
     for (const std::string& channel : report.stuck) out << "stuck: " << channel << '\n';
+    if (!report.untestable.empty())
+        out << "not tested: " << report.untestable << "; the run does not pass\n";
 }
 
 }  // namespace switchboard::traffic

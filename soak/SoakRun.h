@@ -27,6 +27,9 @@ struct SoakReport {
     CallFigures calls;
     CallBounds bounds;
     std::optional<Breach> breach;
+    // Why the run could not test the program, when it could not: a prompt it cannot read, a
+    // recording the folder did not take. The run stops there and does not pass.
+    std::string untestable;
     std::string breachActions;       // the last acts on the channel of the breach and on its peer
     long failedRecordings = 0;       // recordings the board threw away (the file before them kept)
     std::vector<std::string> stuck;  // channels not idle once everyone had left and the bounds
@@ -41,8 +44,12 @@ struct SoakReport {
 // every pair of kinds meets in both channel orders. The current directory is the program folder:
 // the prompts are read from ..\..\demowav\ as the program reads them, and the recordings land in
 // it. After the traffic, everyone leaves and the run goes on until the longest bound has passed;
-// channels that are not idle then are stuck.
+// channels that are not idle then are stuck. A run whose prompts cannot be read does not start;
+// one stops at the first recording thrown away or prompt that cannot be read.
 SoakReport RunSoak(const SoakOptions& options);
+
+// No breach, no stuck channel, and nothing left untested.
+bool SoakPassed(const SoakReport& report);
 
 void PrintSoakReport(const SoakOptions& options, const SoakReport& report, std::ostream& out);
 

@@ -3,23 +3,24 @@
 // Runs the program on a simulated board of 128 trunks and 128 extensions under random traffic
 // for H virtual hours (default 1; decimals allowed), the same run for the same seed (default 1),
 // and checks the rules of the call flows after every poll. Prints the figures. Exit status: 0
-// with no breach and no stuck channel, 1 otherwise, 2 for a command line that cannot run.
+// with no breach and no stuck channel, 1 otherwise (also for a run that could not test the
+// program: prompts it cannot read, recordings its folder does not take), 2 for a command line
+// that cannot run.
 //
 // The program folder is DIR, used as it is (a message left there before counts as the message
 // in place), or by default a fresh one in the temporary folder, laid out as the real one with
 // the prompts of ../../demowav beside this program; it is removed after a run that passed and
-// kept, recordings and all, after one that did not.
+// kept, recordings and all, after one that did not. Without a temporary folder to use the run
+// does not start.
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <string>
 #include <system_error>
 
-#include "app/OwnFolder.h"
-#include "soak/ProgramFolder.h"
+#include "app/ProgramFolder.h"
 #include "soak/SoakRun.h"
 
 namespace {
@@ -41,24 +42,6 @@ bool ParseNumber(const std::string& text, Number& value)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end;
-}
-
-// A program folder of its own for the run, in the temporary folder, with the prompts of
-// ../../demowav beside this program. Empty when it cannot be made.
-std::filesystem::path FreshProgramFolder(std::uint64_t seed, std::string& problem)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path own = switchboard::OwnFolder();
-    const fs::path prompts = fs::canonical(own / ".." / ".." / "demowav", error);
-    if (error) {
-        problem = "no prompts at " + (own / ".." / ".." / "demowav").string() + "; give --folder";
-        return {};
-    }
-    const fs::path root =
-        fs::temp_directory_path(error) /
-        ("switchboard-soak-" + std::to_string(seed) + "-" + std::to_string(std::random_device{}()));
-    return LayOutProgramFolder(root, prompts, problem);
 }
 
 }  // namespace
@@ -91,7 +74,8 @@ int main(int argc, char** argv)
     std::filesystem::path programFolder;
     if (folder.empty()) {
         std::string problem;
-        programFolder = FreshProgramFolder(options.seed, problem);
+        programFolder = switchboard::FreshProgramFolder(
+            "switchboard-soak-" + std::to_string(options.seed), problem);
         if (programFolder.empty()) return Refuse(problem);
     } else {
         programFolder = std::filesystem::absolute(folder, error);
@@ -104,7 +88,7 @@ int main(int argc, char** argv)
     options.progress = &std::cerr;
     const SoakReport report = RunSoak(options);
     PrintSoakReport(options, report, std::cout);
-    const bool passed = !report.breach && report.stuck.empty();
+    const bool passed = SoakPassed(report);
     if (folder.empty()) {
         const std::filesystem::path root = programFolder.parent_path().parent_path();
         std::filesystem::current_path(root.parent_path(), error);

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProgramFolder.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
-#include "soak/ProgramFolder.h"
 #include "tests/simboard/SimBoardFixture.h"
 #include "tests/support/SignalAnalysis.h"
 
@@ -35,7 +35,7 @@ protected:
         root = fs::temp_directory_path() /
                ("hearing-test-" + std::to_string(random()) + std::to_string(random()));
         std::string problem;
-        folder = traffic::LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
+        folder = LayOutProgramFolder(root, SWITCHBOARD_PROMPTS_DIR, problem);
         ASSERT_FALSE(folder.empty()) << problem;
         fs::current_path(folder);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioFiles.h"
 #include "runner/ScenarioRunner.h"
 #include "runner/ScenarioScript.h"
 #include "simboard/SimBoard.h"
@@ -19,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes a WAV file of `seconds` of a quiet tone: 8 kHz, mono, 16 bits.
-void WriteWav(const fs::path& path, int seconds)
+// Writes a WAV file of `seconds` of a quiet tone: 8 kHz, mono, 16 bits (the samples of that
+// many seconds at 8 kHz, whatever `rate` its header names).
+void WriteWav(const fs::path& path, int seconds, std::uint32_t rate = 8000)
 {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(seconds) * 8000u * 2u;
     std::ofstream out(path, std::ios::binary);
@@ -32,8 +34,8 @@ void WriteWav(const fs::path& path, int seconds)
     put32(16);
     put16(1);  // PCM
     put16(1);  // mono
-    put32(8000);
-    put32(16000);
+    put32(rate);
+    put32(rate * 2);
     put16(2);
     put16(16);
     out.write("data", 4);
@@ -217,11 +219,87 @@ TEST_F(ScenarioRunnerTest, RecordingsAreCheckedInTheProgramFolder)
     EXPECT_TRUE(Contains(missing.err, "found:    no such file"));
 }
 
-TEST_F(ScenarioRunnerTest, ASayOfAFileThatCannotBeReadCannotRun)
+TEST_F(ScenarioRunnerTest, ASayOfAFileThatCannotBeReadCannotRunAndSaysWhy)
 {
-    const Result result = Run("start\n\nsay 0 nowhere.wav\n");
+    fs::create_directories(folder / "voices.wav");
+    std::ofstream(folder / "notes.wav") << "not a sound\n";
+    WriteWav(folder / "slow.wav", 1, 20);
+    WriteWav(folder / "fast.wav", 1, 3'000'000);
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"nowhere.wav", "No such file or directory"},
+        {"voices.wav", "a folder"},
+        {"notes.wav", "Format not recognised"},
+        {"slow.wav", "its rate, 20 Hz, is outside the rate converter's range"},
+        {"fast.wav", "its rate, 3000000 Hz, is outside the rate converter's range"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(std::string("start\n\nsay 0 ") + c.file + "\n");
+        EXPECT_EQ(result.status, kCannotRun) << c.file;
+        EXPECT_EQ(result.err.rfind("test.scn:3: cannot read the audio file \"" +
+                                       std::string(c.file) + "\" (" + c.why,
+                                   0),
+                  0u)
+            << result.err;
+    }
+}
+
+// A listen's file is put in place when the listen ends, over whatever has that name by then.
+// So a listen into a file that someone writes or plays, now or later in the run, cannot run:
+// the files are compared as files, however the script spells them.
+TEST_F(ScenarioRunnerTest, AListenIntoAFileInUseCannotRun)
+{
+    struct Case {
+        const char* script;
+        const char* refusal;  // of the last line
+    };
+    const Case cases[] = {
+        {"start\nlisten 0 a.wav\nlisten 1 sub/../.\\a.wav\n", "the listen of line 2 writes it"},
+        {"start\nlisten 0 .\\test.voc\n", "it is the voice message"},
+        {"start\nlisten 0 ../../demowav/welcome.wav\n", "it is a prompt the program plays"},
+        {"start\nlisten 0 ..\\..\\demowav\\Byebye.voc\n", "it is a prompt the program plays"},
+        {"start\nlisten 0 switchover.wav\n", "it is a prompt the program plays"},
+        {"start\nwait 0.1\ncall 0 1\nwait 0.2\nlisten 1 ../../demowav/welcome.wav\n",
+         "it plays on channel 0"},
+        {"start\nsay 4 voice.wav\nlisten 0 ./voice.wav\n", "the party on channel 4 speaks it"},
+        {"start\nwait 0.1\nlift 4\nwait 0.2\nlisten 5 UserCh2000.wav\n",
+         "a recording on channel 4 writes it"},
+        {"start\nlisten 0 UserCh2003.wav\n", "the program records an extension's calls into"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(c.script);
+        EXPECT_EQ(result.status, kCannotRun) << c.script;
+        const std::string last = std::to_string(Occurrences(c.script, "\n"));
+        EXPECT_EQ(result.err.rfind("test.scn:" + last + ": cannot listen into \"", 0), 0u)
+            << result.err;
+        EXPECT_TRUE(Contains(result.err, std::string("\": ") + c.refusal)) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "test.voc"));
+    EXPECT_FALSE(fs::exists(folder / "UserCh2003.wav"));
+}
+
+// The first listen keeps its file whole: the second, refused, does not cut it to its own length.
+TEST_F(ScenarioRunnerTest, AListenRefusedLeavesTheFileOfTheFirstWhole)
+{
+    const Result result = Run("start\nwait 0.1\nlisten 0 a.wav\nwait 3\nlisten 1 a.wav\nwait 1\n");
     EXPECT_EQ(result.status, kCannotRun);
-    EXPECT_EQ(result.err, "test.scn:3: cannot read the audio file \"nowhere.wav\"\n");
+    EXPECT_EQ(audio::ReadAudioInfo((folder / "a.wav").string()).lengthMs, 3000);
+}
+
+// Success shows on the output too, not only in the exit status.
+TEST_F(ScenarioRunnerTest, ARunThatPassedEndsWithALineThatSaysSo)
+{
+    const Result passed =
+        Run("start\nwait 0.1\nexpect 0 3 空闲\nuntil 0 TrunkIdle\nexpect-state 4 "
+            "StationIdle\nwait 1.5\n");
+    ASSERT_EQ(passed.status, kScenarioPassed) << passed.err;
+    EXPECT_EQ(passed.out, "test.scn: passed, 3 expectations held, 1.600 s of virtual time\n");
+    EXPECT_TRUE(Contains(Run("wait 0.5\n").out, "test.scn: passed, 0 expectations held, 0.500 s"));
+    EXPECT_FALSE(Contains(Run("start\nwait 0.1\nexpect 0 3 通话\n").out, "passed"));
+    EXPECT_FALSE(Contains(Run("start\nsay 0 nowhere.wav\n").out, "passed"));
 }
 
 // Only the welcome is in the folder: the menu prompt plays for no time, and the runner says so

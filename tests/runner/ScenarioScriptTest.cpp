@@ -119,6 +119,9 @@ TEST(ScenarioScriptTest, RefusesWhatCannotRunNamingTheLine)
         {"until 0 TrunkIdle 31536000\n", 1, "31536000 s is more than one virtual day"},
         {"keys 4 1 100000\n", 1, "100000 s is more than one virtual day"},
         {"keys 4 123 43200.001\n", 1, "the keys would take 86400.002 s, more than one virtual day (86400 s)"},
+        // Nothing to run: line 0, the script as a whole.
+        {"", 0, "the script holds no command"},
+        {"\xEF\xBB\xBF# a comment\n\n   \n", 0, "the script holds no command"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "soak/ProgramFolder.h"
+#include "app/ProgramFolder.h"
 
 namespace switchboard::testing {
 
@@ -29,8 +29,8 @@ protected:
     void EnterFreshFolder()
     {
         std::string problem;
-        folder = traffic::LayOutProgramFolder(root / ("run" + std::to_string(++runs_)),
-                                              SWITCHBOARD_PROMPTS_DIR, problem);
+        folder = LayOutProgramFolder(root / ("run" + std::to_string(++runs_)),
+                                     SWITCHBOARD_PROMPTS_DIR, problem);
         ASSERT_FALSE(folder.empty()) << problem;
         std::filesystem::current_path(folder);
     }
