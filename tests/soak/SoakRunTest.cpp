@@ -9,7 +9,7 @@
 #include "soak/SoakRun.h"
 #include "tests/soak/TrafficFolder.h"
 #ifndef _WIN32
-#include "tests/simboard/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #endif
 
 namespace switchboard::testing {
