@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "audio/AudioMix.h"
+#include "audio/PromptCache.h"
 #include "boarddriver/BoardCodes.h"
 #include "simboard/SimBoardLine.h"
 
@@ -26,7 +27,7 @@ constexpr int kVoltsRinging = 75;
 }  // namespace
 
 SimBoard::SimBoard(std::vector<int> channelTypes, std::string openError)
-    : audioCache_(std::make_unique<AudioCache>()),
+    : prompts_(std::make_unique<audio::PromptCache>()),
       mix_(std::make_unique<audio::AudioMix>()),
       openError_(std::move(openError))
 {

@@ -40,7 +40,8 @@ namespace switchboard {
 
 namespace audio {
 class AudioMix;
-}
+class PromptCache;
+}  // namespace audio
 
 // The few facts of one channel that a program watching every channel at every tick needs,
 // without copying texts. The paths point into the board and hold until its next call.
@@ -203,7 +204,6 @@ public:
 
 private:
     struct Line;
-    struct AudioCache;
 
     bool InRange(int ch) const { return ch >= 0 && ch < ChannelCount(); }
     Line& At(int ch) { return *lines_[static_cast<std::size_t>(ch)]; }
@@ -237,8 +237,8 @@ private:
     void ResetLine(int ch);
 
     std::vector<std::unique_ptr<Line>> lines_;
-    std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
-    std::unique_ptr<audio::AudioMix> mix_;    // reused for every stretch of audio rendered
+    std::unique_ptr<audio::PromptCache> prompts_;  // every file played or said, read once
+    std::unique_ptr<audio::AudioMix> mix_;         // reused for every stretch of audio rendered
     SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "audio/AudioMix.h"
+#include "audio/PromptCache.h"
 #include "audio/Tones.h"
 #include "simboard/SimBoardLine.h"
 
@@ -152,7 +153,7 @@ void SimBoard::FlushAround(int ch)
 void SimBoard::DecodePlayback(Line& line)
 {
     if (line.playAudio || line.playKey.empty() || nowMs_ >= line.playEndMs) return;
-    line.playAudio = audioCache_->SamplesFor(line.playKey);
+    line.playAudio = prompts_->SamplesFor(line.playKey);
 }
 
 bool SimBoard::StartHearing(int ch)

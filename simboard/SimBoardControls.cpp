@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/PromptCache.h"
 #include "audio/Tones.h"
 #include "simboard/SimBoardLine.h"
 
@@ -116,7 +117,7 @@ bool SimBoard::Say(int ch, const std::string& audioPath)
     if (!InRange(ch)) return false;
     std::shared_ptr<const std::vector<std::int16_t>> voice;
     if (!audioPath.empty()) {
-        voice = audioCache_->SamplesFor(AudioCache::KeyFor(audio::HostPath(audioPath)));
+        voice = prompts_->SamplesFor(audio::PromptCache::KeyFor(audio::HostPath(audioPath)));
         if (!voice) return false;
     }
     FlushAround(ch);

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -90,27 +88,6 @@ struct SimBoard::Line {
     std::unique_ptr<Hearing> hearing;
 
     bool NeedsAudio() const { return recordFile != nullptr || hearing != nullptr; }
-};
-
-// Prompt files, so a prompt played on every call is opened once for its length, and decoded
-// once when someone needs to hear it. Entries are keyed by the absolute path (the program
-// changes the current directory at start); a recording that replaces a file forgets its entry,
-// and files that could not be read are tried again each time.
-struct SimBoard::AudioCache {
-    struct Entry {
-        audio::AudioInfo info;
-        std::shared_ptr<const std::vector<std::int16_t>> samples;  // null until asked for
-    };
-    std::map<std::string, Entry> entries;
-    std::set<std::string> unreadable;  // files found unreadable, so each is reported once
-
-    static std::string KeyFor(const std::string& hostPath);
-    audio::AudioInfo InfoFor(const std::string& key);
-    // The file at the line rate; null when it cannot be read.
-    std::shared_ptr<const std::vector<std::int16_t>> SamplesFor(const std::string& key);
-    void Forget(const std::string& key);
-    // True the first time it is asked about a file.
-    bool FirstTimeUnreadable(const std::string& key);
 };
 
 }  // namespace switchboard

@@ -1,8 +1,7 @@
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
+#include "audio/PromptCache.h"
 #include "simboard/SimBoardLine.h"
 
 // Playback: a file plays for as long as the file lasts; a queue plays its files one after another.
@@ -12,47 +11,14 @@ namespace switchboard {
 using sim::kError;
 using sim::kOk;
 
-std::string SimBoard::AudioCache::KeyFor(const std::string& hostPath)
-{
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (error) return hostPath;
-    return (current / std::filesystem::u8path(hostPath)).lexically_normal().u8string();
-}
-
-audio::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)
-{
-    const auto known = entries.find(key);
-    if (known != entries.end()) return known->second.info;
-    const audio::AudioInfo info = audio::ReadAudioInfo(key);
-    if (info.lengthMs > 0) entries.emplace(key, Entry{info, nullptr});
-    return info;
-}
-
-std::shared_ptr<const std::vector<std::int16_t>> SimBoard::AudioCache::SamplesFor(
-    const std::string& key)
-{
-    if (InfoFor(key).lengthMs == 0) return nullptr;
-    Entry& entry = entries.at(key);
-    if (!entry.samples) entry.samples = audio::DecodeAudio(key);
-    return entry.samples;
-}
-
-void SimBoard::AudioCache::Forget(const std::string& key) { entries.erase(key); }
-
-bool SimBoard::AudioCache::FirstTimeUnreadable(const std::string& key)
-{
-    return unreadable.insert(key).second;
-}
-
 bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndMs; }
 
 void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
 {
     RenderOwnAudio(line.channel, atMs);
-    const std::string key = AudioCache::KeyFor(audio::HostPath(programPath));
-    const audio::AudioInfo info = audioCache_->InfoFor(key);
-    if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(key))
+    const std::string key = audio::PromptCache::KeyFor(audio::HostPath(programPath));
+    const audio::AudioInfo info = prompts_->InfoFor(key);
+    if (info.lengthMs == 0 && prompts_->FirstTimeUnreadable(key))
         notices_.push_back(
             {BoardNotice::Kind::UnreadableAudio, atMs, -1, programPath, info.problem});
     line.playPath = programPath;
@@ -62,7 +28,7 @@ void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int
     line.playEndMs = atMs + info.lengthMs;
     line.playBytesPerSecond = info.bytesPerSecond;
     // Decoded only for a line someone hears; the rest need the length alone.
-    if (line.NeedsAudio() && info.lengthMs > 0) line.playAudio = audioCache_->SamplesFor(key);
+    if (line.NeedsAudio() && info.lengthMs > 0) line.playAudio = prompts_->SamplesFor(key);
     if (listener_ != nullptr) listener_->PlaybackStarted(line.channel, programPath, info.lengthMs);
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "audio/AudioMix.h"
+#include "audio/PromptCache.h"
 #include "simboard/SimBoardLine.h"
 
 // Recording: the line's audio goes to a real file, written in chunks as time passes.
@@ -70,7 +71,7 @@ void SimBoard::EndRecording(int ch)
     const audio::RecordingFile::End end = line.recordFile->Finish();
     line.recordedSamples = line.recordFile->SamplesWritten();
     if (end == audio::RecordingFile::End::InPlace) {
-        audioCache_->Forget(AudioCache::KeyFor(line.recordFile->TargetPath()));
+        prompts_->Forget(audio::PromptCache::KeyFor(line.recordFile->TargetPath()));
         line.failedRecordingPath.clear();
         line.failedRecordingReason.clear();
     } else if (end == audio::RecordingFile::End::Failed) {
