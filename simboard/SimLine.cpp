@@ -1,21 +1,14 @@
 #include "simboard/SimLine.h"
 
-#include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "boarddriver/BoardCodes.h"
-#include "simboard/SimBoardTimings.h"
 
 // A line's hook, ringing, the party on its far side and its keys, and what the board reports of
 // them.
 
 namespace switchboard {
 namespace {
-
-// Line voltages of an analog line; digital channels read 0.
-constexpr int kVoltsOnHook = -48;
-constexpr int kVoltsOffHook = -8;
-constexpr int kVoltsRinging = 75;
 
 bool PartyOnTrunk(OutsideParty party)
 {
@@ -26,44 +19,8 @@ bool PartyOnTrunk(OutsideParty party)
 
 SimLine::SimLine(int channel, int type) : channel_(channel), type_(type) {}
 
-bool SimLine::IsTrunk() const { return IsTrunkType(static_cast<std::uint16_t>(type_)); }
-
-bool SimLine::IsStation() const { return IsStationType(static_cast<std::uint16_t>(type_)); }
-
 // ---------------------------------------------------------------------------------------------
 // What the board reports
-
-int SimLine::LineState() const
-{
-    if (cut_ && (IsTrunk() || IsStation())) return kLineLost;
-    if (IsStation()) return offHook_ ? kLineOffHook : kLineIdle;
-    if (!IsTrunk()) return kLineIdle;
-    if (offHook_) return kLineOffHook;
-    return party_ == OutsideParty::RingingIn ? kLineRinging : kLineIdle;
-}
-
-// The busy tone of a far end that hung up is counted in steps.
-int SimLine::ReleaseCount(std::int64_t nowMs) const
-{
-    if (party_ != OutsideParty::HungUp) return 0;
-    const std::int64_t since = nowMs - hangupAtMs_;
-    if (since >= sim::kSecondReleaseStepMs) return 2;
-    return since >= sim::kFirstReleaseStepMs ? 1 : 0;
-}
-
-bool SimLine::IsRinging() const
-{
-    if (IsStation()) return ringing_;
-    return IsTrunk() && party_ == OutsideParty::RingingIn;
-}
-
-int SimLine::Voltage() const
-{
-    const bool analog = type_ == TypeTrunk || type_ == TypeStation;
-    if (!analog || cut_) return 0;
-    if (IsRinging()) return kVoltsRinging;
-    return offHook_ ? kVoltsOffHook : kVoltsOnHook;
-}
 
 SimChannelState SimLine::State(std::int64_t nowMs) const
 {
@@ -106,8 +63,8 @@ SimLineView SimLine::View(std::int64_t nowMs) const
     view.type = type_;
     view.cut = cut_;
     view.offHook = offHook_ && !cut_;
-    view.ringing = IsStationType(type) ? ringing_
-                                       : IsTrunkType(type) && party_ == OutsideParty::RingingIn;
+    view.ringing =
+        IsStationType(type) ? ringing_ : IsTrunkType(type) && party_ == OutsideParty::RingingIn;
     view.tone = tone_;
     view.playing = nowMs < playEndMs_;
     if (view.playing) view.playingPath = playPath_;
@@ -198,10 +155,7 @@ bool SimLine::FarEndHangsUp(std::int64_t nowMs)
     }
 }
 
-bool SimLine::DialledPartyRinging() const
-{
-    return IsTrunk() && party_ == OutsideParty::Dialled;
-}
+bool SimLine::DialledPartyRinging() const { return IsTrunk() && party_ == OutsideParty::Dialled; }
 
 void SimLine::DialledPartyAnswers() { party_ = OutsideParty::AnsweredDialOut; }
 
@@ -265,14 +219,5 @@ void SimLine::Reset()
 // Keys
 
 void SimLine::ReceiveKeys(const std::string& keys) { keys_ += keys; }
-
-std::size_t SimLine::TakeKeys(char* buffer, std::size_t most)
-{
-    const std::size_t count = std::min(keys_.size(), most);
-    std::memcpy(buffer, keys_.data(), count);
-    buffer[count] = '\0';
-    keys_.erase(0, count);
-    return count;
-}
 
 }  // namespace switchboard

@@ -14,16 +14,21 @@
 // Times are the board's milliseconds; positions in sound are samples at the line rate, counted
 // from the board's time 0.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/AudioFiles.h"
+#include "boarddriver/BoardCodes.h"
 #include "simboard/SimBoard.h"
+#include "simboard/SimBoardTimings.h"
 
 namespace switchboard {
 
@@ -64,8 +69,7 @@ public:
     bool Ring(const std::string& callerText);
     void StopRinging();
     bool CanDialOut() const;  // a seized trunk with nobody on its far side
-    void DialOut(const std::string& digits, const std::string& callingNumber,
-                 std::int64_t nowMs);
+    void DialOut(const std::string& digits, const std::string& callingNumber, std::int64_t nowMs);
 
     // --- The outside world ---
     bool RingIn(std::optional<std::string> callerId);  // an idle trunk only
@@ -171,6 +175,12 @@ public:
     void CloseRecording() { recordFile_.reset(); }
 
 private:
+    // Counters are ints; a recording left running for weeks stops counting rather than wrapping.
+    static int Saturated(std::int64_t value)
+    {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+    }
     std::int64_t RecordedSamples(std::int64_t nowMs) const;
 
     int channel_ = 0;
@@ -226,5 +236,86 @@ private:
     };
     std::unique_ptr<Hearing> hearing_;
 };
+
+// What the program polls on every channel at every tick, here so that it costs no more than when
+// the board read its lines' fields itself.
+
+inline bool SimLine::IsTrunk() const { return IsTrunkType(static_cast<std::uint16_t>(type_)); }
+
+inline bool SimLine::IsStation() const { return IsStationType(static_cast<std::uint16_t>(type_)); }
+
+inline int SimLine::LineState() const
+{
+    if (cut_ && (IsTrunk() || IsStation())) return kLineLost;
+    if (IsStation()) return offHook_ ? kLineOffHook : kLineIdle;
+    if (!IsTrunk()) return kLineIdle;
+    if (offHook_) return kLineOffHook;
+    return party_ == OutsideParty::RingingIn ? kLineRinging : kLineIdle;
+}
+
+// The busy tone of a far end that hung up is counted in steps.
+inline int SimLine::ReleaseCount(std::int64_t nowMs) const
+{
+    if (party_ != OutsideParty::HungUp) return 0;
+    const std::int64_t since = nowMs - hangupAtMs_;
+    if (since >= sim::kSecondReleaseStepMs) return 2;
+    return since >= sim::kFirstReleaseStepMs ? 1 : 0;
+}
+
+inline bool SimLine::IsRinging() const
+{
+    if (IsStation()) return ringing_;
+    return IsTrunk() && party_ == OutsideParty::RingingIn;
+}
+
+// An analog line's voltage follows its hook and ringing; a digital channel reads 0.
+inline int SimLine::Voltage() const
+{
+    constexpr int kVoltsOnHook = -48;
+    constexpr int kVoltsOffHook = -8;
+    constexpr int kVoltsRinging = 75;
+    const bool analog = type_ == TypeTrunk || type_ == TypeStation;
+    if (!analog || cut_) return 0;
+    if (IsRinging()) return kVoltsRinging;
+    return offHook_ ? kVoltsOffHook : kVoltsOnHook;
+}
+
+inline std::size_t SimLine::TakeKeys(char* buffer, std::size_t most)
+{
+    const std::size_t count = std::min(keys_.size(), most);
+    std::memcpy(buffer, keys_.data(), count);
+    buffer[count] = '\0';
+    keys_.erase(0, count);
+    return count;
+}
+
+inline int SimLine::PlayTime(std::int64_t nowMs) const
+{
+    return Saturated((std::min(nowMs, playEndMs_) - playStartMs_) / 1000);
+}
+
+inline int SimLine::PlayBytes(std::int64_t nowMs) const
+{
+    const std::int64_t playedMs = std::min(nowMs, playEndMs_) - playStartMs_;
+    return Saturated(playedMs * playBytesPerSecond_ / 1000);
+}
+
+// While a recording runs its counters follow the time; once it ended they hold what the file
+// really took.
+inline std::int64_t SimLine::RecordedSamples(std::int64_t nowMs) const
+{
+    if (!recordFile_) return recordedSamples_;
+    return (nowMs - recordStartMs_) * sim::kSamplesPerMs;
+}
+
+inline int SimLine::RecordTime(std::int64_t nowMs) const
+{
+    return Saturated(RecordedSamples(nowMs) / audio::kLineRate);
+}
+
+inline int SimLine::RecordBytes(std::int64_t nowMs) const
+{
+    return Saturated(RecordedSamples(nowMs) * audio::kLineBytesPerSecond / audio::kLineRate);
+}
 
 }  // namespace switchboard

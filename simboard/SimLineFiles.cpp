@@ -7,19 +7,9 @@
 #include "simboard/SimLine.h"
 
 // The files on a line: the one it plays (a queue plays its files one after another) and the one
-// it records into, and their counters.
+// it records into.
 
 namespace switchboard {
-namespace {
-
-// Counters are ints; a recording left running for weeks stops counting rather than wrapping.
-int Saturated(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Playback
 
@@ -59,17 +49,6 @@ std::optional<std::string> SimLine::TakeNextQueued()
     std::string next = std::move(queue_.front());
     queue_.pop_front();
     return next;
-}
-
-int SimLine::PlayTime(std::int64_t nowMs) const
-{
-    return Saturated((std::min(nowMs, playEndMs_) - playStartMs_) / 1000);
-}
-
-int SimLine::PlayBytes(std::int64_t nowMs) const
-{
-    const std::int64_t playedMs = std::min(nowMs, playEndMs_) - playStartMs_;
-    return Saturated(playedMs * playBytesPerSecond_ / 1000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,24 +119,6 @@ void SimLine::NoteFailedRecording(const std::string& programPath, const std::str
 {
     failedRecordingPath_ = programPath;
     failedRecordingReason_ = reason;
-}
-
-// While a recording runs its counters follow the time; once it ended they hold what the file
-// really took.
-std::int64_t SimLine::RecordedSamples(std::int64_t nowMs) const
-{
-    if (!recordFile_) return recordedSamples_;
-    return (nowMs - recordStartMs_) * sim::kSamplesPerMs;
-}
-
-int SimLine::RecordTime(std::int64_t nowMs) const
-{
-    return Saturated(RecordedSamples(nowMs) / audio::kLineRate);
-}
-
-int SimLine::RecordBytes(std::int64_t nowMs) const
-{
-    return Saturated(RecordedSamples(nowMs) * audio::kLineBytesPerSecond / audio::kLineRate);
 }
 
 }  // namespace switchboard

@@ -101,8 +101,8 @@ void SimLine::SoundKeys(const std::string& keys, std::int64_t nowMs)
                     keyTones_.end());
     std::int64_t start = now;
     if (!keyTones_.empty())
-        start = std::max(now,
-                         keyTones_.back().start + audio::kKeyToneSamples + audio::kKeyGapSamples);
+        start =
+            std::max(now, keyTones_.back().start + audio::kKeyToneSamples + audio::kKeyGapSamples);
     for (char key : keys) {
         keyTones_.push_back({key, start});
         start += audio::kKeyToneSamples + audio::kKeyGapSamples;
