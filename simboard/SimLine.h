@@ -33,7 +33,7 @@
 namespace switchboard {
 
 namespace sim {
-// Sound runs at the line rate; the board's clock in milliseconds.
+// Samples of a line's sound per millisecond of the board's clock.
 inline constexpr std::int64_t kSamplesPerMs = audio::kLineRate / 1000;
 }  // namespace sim
 
@@ -183,8 +183,8 @@ private:
     }
     std::int64_t RecordedSamples(std::int64_t nowMs) const;
 
-    int channel_ = 0;
-    int type_ = 0;
+    const int channel_;
+    const int type_;
     bool cut_ = false;
     bool offHook_ = false;  // trunk seized or answered; extension handset up
     bool ringing_ = false;  // extension only; a trunk rings while its party rings in
