@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "audio/AudioMix.h"
 #include "audio/Tones.h"
