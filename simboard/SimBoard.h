@@ -40,7 +40,9 @@ namespace switchboard {
 
 namespace audio {
 class AudioMix;
-}
+class PromptCache;
+}  // namespace audio
+class SimLine;
 
 // The few facts of one channel that a program watching every channel at every tick needs,
 // without copying texts. The paths point into the board and hold until its next call.
@@ -202,43 +204,31 @@ public:
     int DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a, int b) override;
 
 private:
-    struct Line;
-    struct AudioCache;
-
+    // The board's part: what reaches past one line (connections, the sound between lines, files,
+    // notices, the listener) and the order things happen in. Each line does the rest itself.
     bool InRange(int ch) const { return ch >= 0 && ch < ChannelCount(); }
-    Line& At(int ch) { return *lines_[static_cast<std::size_t>(ch)]; }
-    const Line& At(int ch) const { return *lines_[static_cast<std::size_t>(ch)]; }
-    bool IsTrunk(int ch) const;
-    bool IsStation(int ch) const;
-    int ReleaseCountOf(const Line& line) const;
-    int LineStateOf(int ch) const;
-    bool IsRinging(int ch) const;
-    int VoltageOf(int ch) const;
-    bool IsPlaying(const Line& line) const;
-    void StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs);
-    void StopPlaying(Line& line);
-    bool StartNextQueued(Line& line);
+    SimLine& At(int ch) { return *lines_[static_cast<std::size_t>(ch)]; }
+    const SimLine& At(int ch) const { return *lines_[static_cast<std::size_t>(ch)]; }
     void RunLineTo(int ch, std::int64_t ms);
-    void DecodePlayback(Line& line);
-    std::int64_t RecordingAutoEndMs(int ch) const;
+    void Part(int ch);
+    void ResetLine(int ch);
+    void StartPlaying(SimLine& line, const std::string& programPath, std::int64_t atMs);
+    void StopPlaying(SimLine& line);
+    bool StartNextQueued(SimLine& line);
+    void DecodePlayback(SimLine& line);
     void RenderRecording(int ch, std::int64_t toMs);
     void RenderHearing(int ch, std::int64_t toMs);
     void RenderOwnAudio(int ch, std::int64_t toMs);
     void FlushAround(int ch);
     void AddHeard(int ch, std::int64_t from, audio::AudioMix& mix);
-    void AddSaid(int ch, std::int64_t from, audio::AudioMix& mix);
     void WriteDueRecordedAudio();
     void StopRecording(int ch, std::int64_t atMs);
     void EndRecording(int ch);
-    std::int64_t RecordedSamples(int ch) const;
     void NoteRecordingFailure(int ch, const std::string& programPath, const std::string& reason);
-    void ReportRecordingFinished(int ch, bool inPlace);
-    void Part(int ch);
-    void ResetLine(int ch);
 
-    std::vector<std::unique_ptr<Line>> lines_;
-    std::unique_ptr<AudioCache> audioCache_;  // file lengths per path, checked against the file
-    std::unique_ptr<audio::AudioMix> mix_;    // reused for every stretch of audio rendered
+    std::vector<std::unique_ptr<SimLine>> lines_;
+    std::unique_ptr<audio::PromptCache> prompts_;  // every file played or said, read once
+    std::unique_ptr<audio::AudioMix> mix_;         // reused for every stretch of audio rendered
     SimBoardListener* listener_ = nullptr;
     std::string openError_;
     std::string errorText_;

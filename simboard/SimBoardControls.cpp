@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "audio/Tones.h"
-#include "simboard/SimBoardLine.h"
+#include "audio/PromptCache.h"
+#include "simboard/SimLine.h"
 
 // The outside world acting on the board: callers, called parties and extension users.
 
@@ -20,94 +20,49 @@ bool IsKey(char c)
 
 bool SimBoard::IncomingCall(int ch, std::optional<std::string> callerId)
 {
-    if (!InRange(ch) || !IsTrunk(ch)) return false;
-    Line& line = At(ch);
-    if (line.cut || line.offHook || line.party != OutsideParty::None) return false;
-    line.party = OutsideParty::RingingIn;
-    line.hasCallerId = callerId.has_value() && !callerId->empty();
-    line.callerId = line.hasCallerId ? *callerId : std::string();
-    return true;
+    if (!InRange(ch)) return false;
+    return At(ch).RingIn(std::move(callerId));
 }
 
 bool SimBoard::FarEndHangup(int ch)
 {
-    if (!InRange(ch) || !IsTrunk(ch)) return false;
-    Line& line = At(ch);
+    if (!InRange(ch) || !At(ch).IsTrunk()) return false;
     FlushAround(ch);
-    switch (line.party) {
-    case OutsideParty::RingingIn:
-        // Gone before the answer: nothing is left on the line, not even the number.
-        line.party = OutsideParty::None;
-        line.hasCallerId = false;
-        line.callerId.clear();
-        return true;
-    case OutsideParty::Answered:
-    case OutsideParty::Dialled:
-    case OutsideParty::AnsweredDialOut:
-        line.party = OutsideParty::HungUp;
-        line.hangupAtMs = nowMs_;
-        return true;
-    default: return false;
-    }
+    return At(ch).FarEndHangsUp(nowMs_);
 }
 
 bool SimBoard::AnswerDialOut(int ch)
 {
-    if (!InRange(ch) || !IsTrunk(ch) || At(ch).party != OutsideParty::Dialled) return false;
+    if (!InRange(ch) || !At(ch).DialledPartyRinging()) return false;
     FlushAround(ch);
-    At(ch).party = OutsideParty::AnsweredDialOut;
+    At(ch).DialledPartyAnswers();
     return true;
 }
 
 bool SimBoard::LiftHandset(int ch)
 {
-    if (!InRange(ch) || !IsStation(ch)) return false;
-    Line& line = At(ch);
-    if (line.cut || line.offHook) return false;
+    if (!InRange(ch) || !At(ch).CanLiftHandset()) return false;
     FlushAround(ch);
-    line.offHook = true;
-    line.answeredRingText = line.ringing ? line.ringText : std::string();
-    line.ringing = false;
-    line.ringText.clear();
+    At(ch).LiftHandset();
     return true;
 }
 
 bool SimBoard::PutDownHandset(int ch)
 {
-    if (!InRange(ch) || !IsStation(ch) || !At(ch).offHook) return false;
+    if (!InRange(ch) || !At(ch).CanPutDownHandset()) return false;
     FlushAround(ch);
-    At(ch).offHook = false;
-    At(ch).answeredRingText.clear();
+    At(ch).PutDownHandset();
     return true;
 }
 
 bool SimBoard::PressKeys(int ch, const std::string& keys)
 {
     if (!InRange(ch) || keys.empty() || !std::all_of(keys.begin(), keys.end(), IsKey)) return false;
-    Line& line = At(ch);
-    if (line.cut) return false;
-    const bool heard = IsStation(ch) ? line.offHook
-                                     : IsTrunk(ch) && (line.party == OutsideParty::Answered ||
-                                                       line.party == OutsideParty::AnsweredDialOut);
-    if (!heard) return false;
-    line.keys += keys;
+    SimLine& line = At(ch);
+    if (!line.PartyOnLine()) return false;
+    line.ReceiveKeys(keys);
     FlushAround(ch);
-    // Each key sounds for 100 ms; keys pressed at one go, or while one still sounds, follow
-    // one another with a short gap.
-    const std::int64_t now = nowMs_ * sim::kSamplesPerMs;
-    line.keyTones.erase(std::remove_if(line.keyTones.begin(), line.keyTones.end(),
-                                       [now](const Line::KeyTone& tone) {
-                                           return tone.start + audio::kKeyToneSamples <= now;
-                                       }),
-                        line.keyTones.end());
-    std::int64_t start = now;
-    if (!line.keyTones.empty())
-        start = std::max(
-            now, line.keyTones.back().start + audio::kKeyToneSamples + audio::kKeyGapSamples);
-    for (char key : keys) {
-        line.keyTones.push_back({key, start});
-        start += audio::kKeyToneSamples + audio::kKeyGapSamples;
-    }
+    line.SoundKeys(keys, nowMs_);
     return true;
 }
 
@@ -116,37 +71,25 @@ bool SimBoard::Say(int ch, const std::string& audioPath)
     if (!InRange(ch)) return false;
     std::shared_ptr<const std::vector<std::int16_t>> voice;
     if (!audioPath.empty()) {
-        voice = audioCache_->SamplesFor(AudioCache::KeyFor(audio::HostPath(audioPath)));
+        voice = prompts_->SamplesFor(audio::PromptCache::KeyFor(audio::HostPath(audioPath)));
         if (!voice) return false;
     }
     FlushAround(ch);
-    Line& line = At(ch);
-    line.voice = std::move(voice);
-    line.liveVoice = false;
-    line.live.clear();
-    line.voicePath = audioPath;
-    line.voiceStartMs = nowMs_;
+    At(ch).Say(audioPath, std::move(voice), nowMs_);
     return true;
 }
 
 bool SimBoard::CutLine(int ch)
 {
-    if (!InRange(ch) || !(IsTrunk(ch) || IsStation(ch)) || At(ch).cut) return false;
+    if (!InRange(ch) || !At(ch).CanBeCut()) return false;
     FlushAround(ch);
-    Line& line = At(ch);
-    line.cut = true;
-    line.party = OutsideParty::None;
-    line.hasCallerId = false;
-    line.callerId.clear();
-    line.ringing = false;
-    line.ringText.clear();
-    line.answeredRingText.clear();
+    At(ch).Cut();
     return true;
 }
 
 bool SimBoard::RestoreLine(int ch)
 {
-    if (!InRange(ch) || !At(ch).cut) return false;
+    if (!InRange(ch) || !At(ch).IsCut()) return false;
     ResetLine(ch);
     return true;
 }

@@ -1,9 +1,9 @@
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <utility>
 
-#include "simboard/SimBoardLine.h"
+#include "audio/PromptCache.h"
+#include "simboard/SimBoardResults.h"
+#include "simboard/SimLine.h"
 
 // Playback: a file plays for as long as the file lasts; a queue plays its files one after another.
 
@@ -12,116 +12,78 @@ namespace switchboard {
 using sim::kError;
 using sim::kOk;
 
-std::string SimBoard::AudioCache::KeyFor(const std::string& hostPath)
+void SimBoard::StartPlaying(SimLine& line, const std::string& programPath, std::int64_t atMs)
 {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (error) return hostPath;
-    return (current / std::filesystem::u8path(hostPath)).lexically_normal().u8string();
-}
-
-audio::AudioInfo SimBoard::AudioCache::InfoFor(const std::string& key)
-{
-    const auto known = entries.find(key);
-    if (known != entries.end()) return known->second.info;
-    const audio::AudioInfo info = audio::ReadAudioInfo(key);
-    if (info.lengthMs > 0) entries.emplace(key, Entry{info, nullptr});
-    return info;
-}
-
-std::shared_ptr<const std::vector<std::int16_t>> SimBoard::AudioCache::SamplesFor(
-    const std::string& key)
-{
-    if (InfoFor(key).lengthMs == 0) return nullptr;
-    Entry& entry = entries.at(key);
-    if (!entry.samples) entry.samples = audio::DecodeAudio(key);
-    return entry.samples;
-}
-
-void SimBoard::AudioCache::Forget(const std::string& key) { entries.erase(key); }
-
-bool SimBoard::AudioCache::FirstTimeUnreadable(const std::string& key)
-{
-    return unreadable.insert(key).second;
-}
-
-bool SimBoard::IsPlaying(const Line& line) const { return nowMs_ < line.playEndMs; }
-
-void SimBoard::StartPlaying(Line& line, const std::string& programPath, std::int64_t atMs)
-{
-    RenderOwnAudio(line.channel, atMs);
-    const std::string key = AudioCache::KeyFor(audio::HostPath(programPath));
-    const audio::AudioInfo info = audioCache_->InfoFor(key);
-    if (info.lengthMs == 0 && audioCache_->FirstTimeUnreadable(key))
+    RenderOwnAudio(line.Channel(), atMs);
+    const std::string key = audio::PromptCache::KeyFor(audio::HostPath(programPath));
+    const audio::AudioInfo info = prompts_->InfoFor(key);
+    if (info.lengthMs == 0 && prompts_->FirstTimeUnreadable(key))
         notices_.push_back(
             {BoardNotice::Kind::UnreadableAudio, atMs, -1, programPath, info.problem});
-    line.playPath = programPath;
-    line.playKey = info.lengthMs > 0 ? key : std::string();
-    line.playAudio.reset();
-    line.playStartMs = atMs;
-    line.playEndMs = atMs + info.lengthMs;
-    line.playBytesPerSecond = info.bytesPerSecond;
+    line.StartPlayback(programPath, key, info, atMs);
     // Decoded only for a line someone hears; the rest need the length alone.
-    if (line.NeedsAudio() && info.lengthMs > 0) line.playAudio = audioCache_->SamplesFor(key);
-    if (listener_ != nullptr) listener_->PlaybackStarted(line.channel, programPath, info.lengthMs);
+    if (line.NeedsAudio() && info.lengthMs > 0) line.SetPlaybackAudio(prompts_->SamplesFor(key));
+    if (listener_ != nullptr)
+        listener_->PlaybackStarted(line.Channel(), programPath, info.lengthMs);
 }
 
-void SimBoard::StopPlaying(Line& line)
+void SimBoard::StopPlaying(SimLine& line)
 {
-    RenderOwnAudio(line.channel, nowMs_);
-    line.playEndMs = std::min(line.playEndMs, nowMs_);
-    line.queueRunning = false;
+    RenderOwnAudio(line.Channel(), nowMs_);
+    line.StopPlayback(nowMs_);
 }
 
 // A running queue starts each file the moment the one before it ends. Returns whether one
 // started.
-bool SimBoard::StartNextQueued(Line& line)
+bool SimBoard::StartNextQueued(SimLine& line)
 {
-    if (line.queue.empty()) {
-        line.queueRunning = false;
-        return false;
-    }
-    const std::string next = std::move(line.queue.front());
-    line.queue.pop_front();
-    StartPlaying(line, next, line.playEndMs);
+    const std::optional<std::string> next = line.TakeNextQueued();
+    if (!next) return false;
+    StartPlaying(line, *next, line.PlayEndMs());
     return true;
+}
+
+// A file starts playing undecoded on a line nobody hears; once someone does, it is decoded.
+void SimBoard::DecodePlayback(SimLine& line)
+{
+    if (line.PlaybackAwaitsAudio(nowMs_))
+        line.SetPlaybackAudio(prompts_->SamplesFor(line.PlaybackKey()));
 }
 
 int SimBoard::DrvPlayFile(int ch, const char* path, int, int, int)
 {
     if (!InRange(ch) || path == nullptr) return kError;
-    Line& line = At(ch);
+    SimLine& line = At(ch);
     StopPlaying(line);
     StartPlaying(line, path, nowMs_);
-    return IsPlaying(line) ? kOk : kError;
+    return line.IsPlaying(nowMs_) ? kOk : kError;
 }
 
 int SimBoard::DrvClearPlayQueue(int ch)
 {
     if (!InRange(ch)) return kError;
-    At(ch).queue.clear();
+    At(ch).ClearQueue();
     return kOk;
 }
 
 int SimBoard::DrvQueuePlayFile(int ch, const char* path, int, int)
 {
     if (!InRange(ch) || path == nullptr) return kError;
-    At(ch).queue.emplace_back(path);
+    At(ch).Queue(path);
     return kOk;
 }
 
 int SimBoard::DrvPlayQueue(int ch)
 {
     if (!InRange(ch)) return kError;
-    Line& line = At(ch);
+    SimLine& line = At(ch);
     StopPlaying(line);
-    if (line.queue.empty()) return kError;
-    const std::string first = std::move(line.queue.front());
-    line.queue.pop_front();
-    StartPlaying(line, first, nowMs_);
-    line.queueRunning = true;
+    const std::optional<std::string> first = line.TakeNextQueued();
+    if (!first) return kError;
+    StartPlaying(line, *first, nowMs_);
+    line.RunQueue();
     // Files that cannot be read take no time.
-    while (line.queueRunning && line.playEndMs <= nowMs_ && StartNextQueued(line)) {}
+    while (line.NextQueuedFileDueBy(nowMs_) && StartNextQueued(line)) {}
     return kOk;
 }
 
@@ -135,22 +97,11 @@ int SimBoard::DrvStopPlay(int ch)
 int SimBoard::DrvIsPlaying(int ch)
 {
     if (!InRange(ch)) return kError;
-    return IsPlaying(At(ch)) ? 1 : 0;
+    return At(ch).IsPlaying(nowMs_) ? 1 : 0;
 }
 
-int SimBoard::DrvPlayTime(int ch)
-{
-    if (!InRange(ch)) return kError;
-    const Line& line = At(ch);
-    return sim::Saturated((std::min(nowMs_, line.playEndMs) - line.playStartMs) / 1000);
-}
+int SimBoard::DrvPlayTime(int ch) { return InRange(ch) ? At(ch).PlayTime(nowMs_) : kError; }
 
-int SimBoard::DrvPlayBytes(int ch)
-{
-    if (!InRange(ch)) return kError;
-    const Line& line = At(ch);
-    const std::int64_t playedMs = std::min(nowMs_, line.playEndMs) - line.playStartMs;
-    return sim::Saturated(playedMs * line.playBytesPerSecond / 1000);
-}
+int SimBoard::DrvPlayBytes(int ch) { return InRange(ch) ? At(ch).PlayBytes(nowMs_) : kError; }
 
 }  // namespace switchboard

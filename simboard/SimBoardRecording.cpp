@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <memory>
+#include <string>
 
 #include "audio/AudioMix.h"
-#include "simboard/SimBoardLine.h"
+#include "audio/PromptCache.h"
+#include "simboard/SimBoardResults.h"
+#include "simboard/SimLine.h"
 
 // Recording: the line's audio goes to a real file, written in chunks as time passes.
 
@@ -19,74 +22,53 @@ constexpr std::int64_t kWriteChunkSamples = audio::kLineRate;
 
 }  // namespace
 
-std::int64_t SimBoard::RecordingAutoEndMs(int ch) const
-{
-    if (!IsTrunk(ch)) return std::numeric_limits<std::int64_t>::max();
-    const Line& line = At(ch);
-    std::int64_t end = line.recordStartMs + sim::kTrunkRecordingLimitMs;
-    if (line.party == OutsideParty::HungUp) {
-        end = std::min(end,
-                       std::max(line.hangupAtMs + sim::kSecondReleaseStepMs, line.recordStartMs));
-    }
-    return end;
-}
-
 // A recording holds the line: what its party says mixed with what it hears.
 void SimBoard::RenderRecording(int ch, std::int64_t toMs)
 {
-    Line& line = At(ch);
-    const std::int64_t target = (toMs - line.recordStartMs) * sim::kSamplesPerMs;
-    if (!line.recordFile || target <= line.samplesWritten) return;
-    const std::int64_t firstSample = line.recordStartMs * sim::kSamplesPerMs;
-    while (line.samplesWritten < target) {
+    SimLine& line = At(ch);
+    const std::int64_t target = toMs * sim::kSamplesPerMs;
+    if (!line.IsRecording() || target <= line.RecordedTo()) return;
+    while (line.RecordedTo() < target) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
-            target - line.samplesWritten, static_cast<std::int64_t>(audio::AudioMix::kMaxSamples)));
-        const std::int64_t from = firstSample + line.samplesWritten;
+            target - line.RecordedTo(), static_cast<std::int64_t>(audio::AudioMix::kMaxSamples)));
+        const std::int64_t from = line.RecordedTo();
         mix_->Reset(count);
-        AddSaid(ch, from, *mix_);
+        line.AddSaid(from, *mix_);
         AddHeard(ch, from, *mix_);
-        if (mix_->Silent()) {
-            line.recordFile->WriteSilence(count);
-        } else if (!line.recordFile->Write(mix_->Samples(), count)) {
-            break;
-        }
-        line.samplesWritten += static_cast<std::int64_t>(count);
+        if (!line.Record(*mix_)) break;
     }
     // A file that takes no more ends the recording at once, as if it had been stopped.
-    if (line.recordFile->Failed()) EndRecording(ch);
+    if (line.RecordingFailed()) EndRecording(ch);
 }
 
 void SimBoard::StopRecording(int ch, std::int64_t atMs)
 {
-    if (!At(ch).recordFile) return;
+    if (!At(ch).IsRecording()) return;
     RenderRecording(ch, atMs);
-    if (At(ch).recordFile) EndRecording(ch);
+    if (At(ch).IsRecording()) EndRecording(ch);
 }
 
-// The counters stop at what the file really took; a recording that failed is reported.
+// A recording that took its place replaces whatever the prompt cache knew of that file; one
+// that failed is reported.
 void SimBoard::EndRecording(int ch)
 {
-    Line& line = At(ch);
-    const audio::RecordingFile::End end = line.recordFile->Finish();
-    line.recordedSamples = line.recordFile->SamplesWritten();
+    SimLine& line = At(ch);
+    const audio::RecordingFile::End end = line.FinishRecording();
     if (end == audio::RecordingFile::End::InPlace) {
-        audioCache_->Forget(AudioCache::KeyFor(line.recordFile->TargetPath()));
-        line.failedRecordingPath.clear();
-        line.failedRecordingReason.clear();
+        prompts_->Forget(audio::PromptCache::KeyFor(line.RecordingTargetPath()));
     } else if (end == audio::RecordingFile::End::Failed) {
-        NoteRecordingFailure(ch, line.recordPath, line.recordFile->Failure());
+        NoteRecordingFailure(ch, line.RecordingPath(), line.RecordingFailure());
     }
     if (listener_ != nullptr)
-        ReportRecordingFinished(ch, end == audio::RecordingFile::End::InPlace);
-    line.recordFile.reset();
+        listener_->RecordingFinished(
+            line.FinishedRecording(end == audio::RecordingFile::End::InPlace));
+    line.CloseRecording();
 }
 
 void SimBoard::NoteRecordingFailure(int ch, const std::string& programPath,
                                     const std::string& reason)
 {
-    Line& line = At(ch);
-    line.failedRecordingPath = programPath;
-    line.failedRecordingReason = reason;
+    At(ch).NoteFailedRecording(programPath, reason);
     notices_.push_back({BoardNotice::Kind::RecordingFailed, nowMs_, ch, programPath, reason});
 }
 
@@ -94,10 +76,9 @@ void SimBoard::NoteRecordingFailure(int ch, const std::string& programPath,
 void SimBoard::WriteDueRecordedAudio()
 {
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-        const Line& line = At(ch);
-        if (line.recordFile &&
-            (nowMs_ - line.recordStartMs) * sim::kSamplesPerMs - line.samplesWritten >=
-                kWriteChunkSamples) {
+        const SimLine& line = At(ch);
+        if (line.IsRecording() &&
+            nowMs_ * sim::kSamplesPerMs - line.RecordedTo() >= kWriteChunkSamples) {
             RenderRecording(ch, nowMs_);
         }
     }
@@ -107,19 +88,17 @@ int SimBoard::DrvRecordFile(int ch, const char* path, const char*, int, int, int
 {
     if (!InRange(ch) || path == nullptr) return kError;
     StopRecording(ch, nowMs_);
-    Line& line = At(ch);
     std::string problem;
-    line.recordFile = audio::RecordingFile::Create(audio::HostPath(path), problem);
-    if (!line.recordFile) {
+    std::unique_ptr<audio::RecordingFile> file =
+        audio::RecordingFile::Create(audio::HostPath(path), problem);
+    if (!file) {
         NoteRecordingFailure(ch, path, problem);
         return kError;
     }
-    line.recordPath = path;
-    line.recordStartMs = nowMs_;
+    SimLine& line = At(ch);
+    line.StartRecording(std::move(file), path, nowMs_);
     DecodePlayback(line);
-    line.samplesWritten = 0;
-    line.recordedSamples = 0;
-    if (listener_ != nullptr) listener_->RecordingStarted(ch, line.recordPath);
+    if (listener_ != nullptr) listener_->RecordingStarted(ch, line.RecordingPath());
     return kOk;
 }
 
@@ -133,28 +112,11 @@ int SimBoard::DrvStopRecord(int ch)
 int SimBoard::DrvIsRecording(int ch)
 {
     if (!InRange(ch)) return kError;
-    return At(ch).recordFile ? 1 : 0;
+    return At(ch).IsRecording() ? 1 : 0;
 }
 
-// While a recording runs its counters follow the time; once it ended they hold what the file
-// really took.
-std::int64_t SimBoard::RecordedSamples(int ch) const
-{
-    const Line& line = At(ch);
-    if (!line.recordFile) return line.recordedSamples;
-    return (nowMs_ - line.recordStartMs) * sim::kSamplesPerMs;
-}
+int SimBoard::DrvRecordTime(int ch) { return InRange(ch) ? At(ch).RecordTime(nowMs_) : kError; }
 
-int SimBoard::DrvRecordTime(int ch)
-{
-    if (!InRange(ch)) return kError;
-    return sim::Saturated(RecordedSamples(ch) / audio::kLineRate);
-}
-
-int SimBoard::DrvRecordBytes(int ch)
-{
-    if (!InRange(ch)) return kError;
-    return sim::Saturated(RecordedSamples(ch) * audio::kLineBytesPerSecond / audio::kLineRate);
-}
+int SimBoard::DrvRecordBytes(int ch) { return InRange(ch) ? At(ch).RecordBytes(nowMs_) : kError; }
 
 }  // namespace switchboard
