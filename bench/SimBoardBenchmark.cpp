@@ -146,6 +146,27 @@ void BM_HeardLinesTick(benchmark::State& state)
 }
 BENCHMARK(BM_HeardLinesTick)->Arg(1)->Arg(16)->Arg(128);
 
+// A burst of `keys` keys pressed at one go by an extension user whose line is heard: one
+// iteration is one tick of that line's sound. The thousand ticks fall within the burst (a key
+// sounds every 150 ms), so every tick renders key tones, and the cost of a tick must not grow
+// with the keys still waiting to sound.
+void BM_KeyBurstHeardTick(benchmark::State& state)
+{
+    SimBoard board({1, 2});
+    board.LiftHandset(0);
+    board.DrvConnect(0, 10, 1, 10);
+    board.IncomingCall(1, std::string("13800138000"));
+    board.DrvOffHook(1);
+    board.StartHearing(1);
+    board.PressKeys(0, std::string(static_cast<std::size_t>(state.range(0)), '5'));
+    std::vector<std::int16_t> buffer(800);
+    for (auto _ : state) {
+        board.AdvanceTo(board.NowMs() + kPollPeriodMs);
+        benchmark::DoNotOptimize(board.TakeHeard(1, buffer.data(), buffer.size()));
+    }
+}
+BENCHMARK(BM_KeyBurstHeardTick)->Arg(1'000)->Arg(1'000'000)->Iterations(1'000);
+
 }  // namespace
 }  // namespace switchboard
 

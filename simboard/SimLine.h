@@ -214,7 +214,9 @@ private:
         char key;
         std::int64_t start;  // sample
     };
-    std::vector<KeyTone> keyTones_;  // still to sound, or sounding
+    // Still to sound, or sounding, in the order they sound: a burst of keys may hold a great
+    // many, so only those that sound in a stretch are looked at when it is rendered.
+    std::deque<KeyTone> keyTones_;
 
     std::string playPath_;
     std::string playKey_;

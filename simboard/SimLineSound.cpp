@@ -95,11 +95,8 @@ void SimLine::SayLive(const std::int16_t* samples, std::size_t count, std::int64
 void SimLine::SoundKeys(const std::string& keys, std::int64_t nowMs)
 {
     const std::int64_t now = nowMs * kSamplesPerMs;
-    keyTones_.erase(std::remove_if(keyTones_.begin(), keyTones_.end(),
-                                   [now](const KeyTone& tone) {
-                                       return tone.start + audio::kKeyToneSamples <= now;
-                                   }),
-                    keyTones_.end());
+    while (!keyTones_.empty() && keyTones_.front().start + audio::kKeyToneSamples <= now)
+        keyTones_.pop_front();
     std::int64_t start = now;
     if (!keyTones_.empty())
         start =
@@ -143,8 +140,14 @@ void SimLine::AddSaid(std::int64_t from, AudioMix& mix) const
     } else if (voice_) {
         AddLooped(*voice_, voiceStartMs_ * kSamplesPerMs, from, mix);
     }
-    for (const KeyTone& key : keyTones_) {
-        if (audio::RenderKeyTone(key.key, from - key.start, mix.Size(), mix.Scratch()))
+    // The keys sound one after another: only those from the first that has not ended by `from`
+    // to the last that starts before the stretch ends can be heard in it.
+    const std::int64_t to = from + static_cast<std::int64_t>(mix.Size());
+    auto key = std::partition_point(
+        keyTones_.begin(), keyTones_.end(),
+        [from](const KeyTone& tone) { return tone.start + audio::kKeyToneSamples <= from; });
+    for (; key != keyTones_.end() && key->start < to; ++key) {
+        if (audio::RenderKeyTone(key->key, from - key->start, mix.Size(), mix.Scratch()))
             mix.Add(0, mix.Scratch(), mix.Size());
     }
 }

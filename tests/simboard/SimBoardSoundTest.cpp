@@ -90,6 +90,30 @@ TEST_F(SimBoardSoundTest, KeysPressedAtOneGoFollowOneAnotherAndTheLineItselfHear
     EXPECT_EQ(Energy(heard, 3200, 4800), 0);
 }
 
+// Deep in a long burst each key still sounds in its own place, whichever stretch of time the
+// board renders it in, and a key pressed after the burst follows its last key.
+TEST_F(SimBoardSoundTest, KeysDeepInALongBurstSoundInTheirOwnPlace)
+{
+    CallInProgress();
+    board.StartHearing(2);
+    std::string burst(2'000, '1');
+    burst[1'200] = '9';  // sounds from 1200 x 150 ms = 180 s
+    ASSERT_TRUE(board.PressKeys(0, burst));
+    AdvanceBy(179'950);
+    Heard(2);  // what came before
+    AdvanceBy(250);
+    const Samples heard = Heard(2);  // from 179.95 s
+    EXPECT_NEAR(ToneShare(heard, 400, 800, 852), 0.5, 0.05) << "the 9 at 180 s";
+    EXPECT_EQ(Energy(heard, 1200, 400), 0);
+    EXPECT_NEAR(ToneShare(heard, 1600, 400, 697), 0.5, 0.05) << "the next 1 at 180.15 s";
+
+    AdvanceBy(300'000 - 180'200);  // the burst's last key ends at 299.95 s
+    ASSERT_TRUE(board.PressKeys(0, "0"));
+    Heard(2);
+    AdvanceBy(100);
+    EXPECT_NEAR(ToneShare(Heard(2), 0, 800, 941), 0.5, 0.05) << "a key pressed after the burst";
+}
+
 TEST_F(SimBoardSoundTest, AQueueIsHeardWithoutAGapHoweverTheBoardsTimeMoves)
 {
     WriteSine("a.wav", 8000, 500, 0.3);
