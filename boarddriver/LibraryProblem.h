@@ -1,7 +1,7 @@
 #pragma once
 
-// Why the board's driver library could not be used, for whoever shows it to a person. Windows
-// builds only.
+// Why the board's driver library could not be used, for whoever shows it to a person. Only the
+// Windows binding finds such problems; the window's texts about them build everywhere.
 
 #include <string>
 
