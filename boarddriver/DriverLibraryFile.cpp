@@ -1,5 +1,6 @@
 #include "boarddriver/DriverLibraryFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -178,6 +179,141 @@ LibraryFile InspectLibraryFile(const std::wstring& path)
     }
     file.isDll = (characteristics & kFileIsDll) != 0;
     return file;
+}
+
+namespace {
+
+// Where the parts of a PE file that the export table needs are.
+constexpr std::uint32_t kSectionCountAfterSignature = 4 + 2;
+constexpr std::uint32_t kOptionalHeaderSizeAfterSignature = 4 + 16;
+constexpr std::uint32_t kOptionalHeaderAfterSignature = 4 + 20;
+constexpr std::uint16_t kPe32 = 0x10B;
+constexpr std::uint16_t kPe32Plus = 0x20B;
+constexpr std::uint32_t kExportDirectoryInPe32 = 96;  // the first data directory
+constexpr std::uint32_t kExportDirectoryInPe32Plus = 112;
+constexpr std::uint32_t kSectionHeaderSize = 40;
+constexpr std::uint32_t kMostExports = 65536;
+constexpr std::size_t kLongestName = 256;
+
+// Addresses inside the export table are relative to the loaded image; the sections tell where
+// each lies in the file.
+class ImageFile {
+public:
+    explicit ImageFile(const std::wstring& path) : file_(path) {}
+
+    bool ReadSections()
+    {
+        std::uint16_t dos = 0;
+        std::uint32_t signature = 0;
+        if (!file_.IsOpen() || !file_.ReadAt(0, dos) || dos != kDosSignature ||
+            !file_.ReadAt(kPeSignatureOffsetAt, pe_) || !file_.ReadAt(pe_, signature) ||
+            signature != kPeSignature)
+            return false;
+        std::uint16_t sections = 0;
+        std::uint16_t optionalSize = 0;
+        if (!file_.ReadAt(std::int64_t(pe_) + kSectionCountAfterSignature, sections) ||
+            !file_.ReadAt(std::int64_t(pe_) + kOptionalHeaderSizeAfterSignature, optionalSize))
+            return false;
+        const std::int64_t optional = std::int64_t(pe_) + kOptionalHeaderAfterSignature;
+        std::uint16_t magic = 0;
+        if (!file_.ReadAt(optional, magic)) return false;
+        const std::uint32_t exportDirectory = magic == kPe32       ? kExportDirectoryInPe32
+                                              : magic == kPe32Plus ? kExportDirectoryInPe32Plus
+                                                                   : 0;
+        if (exportDirectory == 0 || exportDirectory + 8 > optionalSize ||
+            !file_.ReadAt(optional + exportDirectory, exportTable_))
+            return false;
+        for (std::uint16_t i = 0; i < sections; ++i) {
+            const std::int64_t header =
+                optional + optionalSize + std::int64_t(i) * kSectionHeaderSize;
+            Section section;
+            if (!file_.ReadAt(header + 12, section.virtualAddress) ||
+                !file_.ReadAt(header + 16, section.rawSize) ||
+                !file_.ReadAt(header + 20, section.rawOffset))
+                return false;
+            sections_.push_back(section);
+        }
+        return true;
+    }
+
+    std::uint32_t ExportTable() const { return exportTable_; }
+
+    // The file offset of an address of the image; -1 when no section holds it in the file.
+    std::int64_t OffsetOf(std::uint32_t address) const
+    {
+        for (const Section& section : sections_) {
+            if (address >= section.virtualAddress &&
+                address - section.virtualAddress < section.rawSize)
+                return std::int64_t(section.rawOffset) + (address - section.virtualAddress);
+        }
+        return -1;
+    }
+
+    template <typename Number>
+    bool ReadAtAddress(std::uint32_t address, Number& number) const
+    {
+        const std::int64_t offset = OffsetOf(address);
+        return offset >= 0 && file_.ReadAt(offset, number);
+    }
+
+    // A zero-terminated name at an address of the image, cut at kLongestName.
+    std::string NameAt(std::uint32_t address) const
+    {
+        std::string name;
+        for (std::size_t i = 0; i < kLongestName; ++i) {
+            std::uint8_t byte = 0;
+            if (!ReadAtAddress(address + static_cast<std::uint32_t>(i), byte) || byte == 0) break;
+            name += static_cast<char>(byte);
+        }
+        return name;
+    }
+
+private:
+    struct Section {
+        std::uint32_t virtualAddress = 0, rawSize = 0, rawOffset = 0;
+    };
+    ReadOnlyFile file_;
+    std::uint32_t pe_ = 0;
+    std::uint32_t exportTable_ = 0;
+    std::vector<Section> sections_;
+};
+
+}  // namespace
+
+std::vector<LibraryExport> ReadLibraryExports(const std::wstring& path)
+{
+    ImageFile image(path);
+    if (!image.ReadSections() || image.ExportTable() == 0) return {};
+    const std::uint32_t table = image.ExportTable();
+    std::uint32_t base = 0, functionCount = 0, nameCount = 0, functions = 0, names = 0,
+                  nameNumbers = 0;
+    if (!image.ReadAtAddress(table + 16, base) || !image.ReadAtAddress(table + 20, functionCount) ||
+        !image.ReadAtAddress(table + 24, nameCount) ||
+        !image.ReadAtAddress(table + 28, functions) || !image.ReadAtAddress(table + 32, names) ||
+        !image.ReadAtAddress(table + 36, nameNumbers))
+        return {};
+    // A damaged table must not keep the check reading for ever.
+    functionCount = std::min(functionCount, kMostExports);
+    nameCount = std::min(nameCount, kMostExports);
+
+    std::vector<LibraryExport> exports;
+    std::vector<int> indexOf(functionCount, -1);
+    for (std::uint32_t i = 0; i < functionCount; ++i) {
+        std::uint32_t address = 0;
+        if (!image.ReadAtAddress(functions + 4 * i, address) || address == 0) continue;
+        indexOf[i] = static_cast<int>(exports.size());
+        exports.push_back({static_cast<int>(base + i), ""});
+    }
+    for (std::uint32_t i = 0; i < nameCount; ++i) {
+        std::uint32_t nameAddress = 0;
+        std::uint16_t function = 0;
+        if (!image.ReadAtAddress(names + 4 * i, nameAddress) ||
+            !image.ReadAtAddress(nameNumbers + 2 * i, function) || function >= functionCount ||
+            indexOf[function] < 0)
+            continue;
+        exports[static_cast<std::size_t>(indexOf[function])].name = image.NameAt(nameAddress);
+    }
+    return exports;
 }
 
 LibraryLoadFailure DriverLibraryLoadFailure(const std::wstring& path, DWORD error)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "boarddriver/LibraryProblem.h"
 
@@ -36,6 +37,16 @@ struct LibraryFile {
 
 // Reads the file's headers only; the file is not loaded.
 LibraryFile InspectLibraryFile(const std::wstring& path);
+
+// An entry of a library's export table: its number, and its name when it has one.
+struct LibraryExport {
+    int number = 0;
+    std::string name;
+};
+
+// Every export of the Windows library at `path`, by number, read from the file (nothing of it
+// runs); empty when it is no Windows library or has no export table.
+std::vector<LibraryExport> ReadLibraryExports(const std::wstring& path);
 
 // 32 or 64: the bitness of this program.
 constexpr int ProgramBits() { return static_cast<int>(sizeof(void*) * 8); }

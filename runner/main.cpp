@@ -1,10 +1,15 @@
 // switchboard-sim [--trace] [--folder DIR] [--board dll] SCRIPT
+// switchboard-sim --check-board
 //
 // Plays a scenario script against the real start-up, status refresh and call control on the
 // simulated board, in virtual time and without a window. Exit status: 0 when every expect held,
 // 1 at the first that did not, 2 when the script (or the command line) cannot run. With
 // --board dll (Windows builds) the board is the simulated one built as the driver library,
 // ONDRELDRV.dll beside the runner, driven through the program's binding.
+//
+// --check-board (Windows builds) checks the board through the driver library beside the runner
+// without ringing, dialling, playing or recording anything (runner/BoardCheck.h): 0 when the
+// board opened and closed again, 1 when not.
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include "app/CallingNumber.h"
 #include "app/OwnFolder.h"
 #include "runner/CommandLine.h"
+#include "runner/LibraryCheck.h"
 #include "runner/ProgramText.h"
 #include "runner/ScenarioBoard.h"
 #include "runner/ScenarioRunner.h"
@@ -64,6 +70,13 @@ int main(int argc, char** argv)
     const std::optional<runner::CommandLine> commandLine =
         runner::ParseCommandLine(runner::Utf8Arguments(argc, argv), problem);
     if (!commandLine) return Refuse(problem);
+    if (commandLine->checkBoard) {
+#ifdef _WIN32
+        return runner::RunBoardCheck(OwnFolder(), std::cout, std::cerr);
+#else
+        return Refuse("--check-board: the driver library exists only in Windows builds");
+#endif
+    }
     const std::string& scriptPath = commandLine->scriptPath;
     const std::optional<std::string> scriptText = runner::ReadScriptFile(scriptPath, problem);
     if (!scriptText) return Refuse(problem);

@@ -10,6 +10,7 @@
 
 #include "CheckHarness.h"
 #include "boarddriver/DllBoardDriver.h"
+#include "boarddriver/DriverLibraryFile.h"
 #include "boarddriver/StackKeepingCall.h"
 #include "boarddriver/TextConversion.h"
 
@@ -653,6 +654,26 @@ TEST_CASE(ALibraryThatCannotBeLoadedIsNamedForWhatItIs)
         RemoveDirectoryW(library.c_str());
         RemoveDirectoryW(folder.c_str());
     }
+}
+
+// The export table read from the file, for the board check's report: the stand-in's numbers
+// without names, and a library of the other bitness (the other header layout) with its name.
+TEST_CASE(TheExportTableIsReadFromTheFileWithNumbersAndNames)
+{
+    std::string listed;
+    for (const switchboard::LibraryExport& entry :
+         switchboard::ReadLibraryExports(LibraryIn(folders.incomplete)))
+        listed += std::to_string(entry.number) + entry.name + " ";
+    CHECK_EQ(listed,
+             "1 2 3 5 6 7 14 15 19 22 23 24 26 41 43 49 50 53 54 60 61 62 63 70 71 72 81 84 85 86 "
+             "96 97 101 129 130 131 132 159 160 172 1001 1002 1003 1004 1005 ");
+#ifdef SWITCHBOARD_OTHER_BITNESS_LIBRARY
+    const auto other =
+        switchboard::ReadLibraryExports(ProgramFolderOfThisTest() + L"\\OtherBitness.dll");
+    CHECK_EQ(other.size(), 1u);
+    if (!other.empty()) CHECK_EQ(other[0].name, "OtherBitnessOpen");
+#endif
+    CHECK(switchboard::ReadLibraryExports(LibraryIn(folders.empty)).empty());
 }
 
 TEST_CASE(TheLibraryIsNeverTakenFromTheCurrentDirectoryOrTheSearchPath)
