@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "boarddriver/DriverLibraryFile.h"
+#include "boarddriver/StackKeepingCall.h"
 #include "boarddriver/TextConversion.h"
 
 namespace switchboard {
@@ -12,12 +15,36 @@ namespace {
 
 using namespace driver_exports;
 
-// Calls a bound entry point, or answers kNotAvailable when it is not bound.
-template <typename Function, typename... Arguments>
-int Call(Function function, Arguments... arguments)
+#if SWITCHBOARD_STACK_KEEPING_CALL
+// Every argument is an int or an address, one 32-bit word on the stack.
+std::uint32_t Word(int value) { return static_cast<std::uint32_t>(value); }
+template <typename Pointee>
+std::uint32_t Word(Pointee* address)
 {
-    return function != nullptr ? function(arguments...) : DllBoardDriver::kNotAvailable;
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
 }
+
+// Keeps the arguments out of the deduction, so they convert to the operation's own types.
+template <typename Type>
+struct AsGiven {
+    using type = Type;
+};
+
+struct StackUse {
+    int pushed = 0;
+    int popped = 0;
+};
+
+template <typename... Parameters>
+int CallKeepingStack(StackUse& use, int(SWITCHBOARD_DRIVER_CALL* function)(Parameters...),
+                     typename AsGiven<Parameters>::type... arguments)
+{
+    const std::array<std::uint32_t, sizeof...(Parameters)> words{Word(arguments)...};
+    use.pushed = static_cast<int>(4 * words.size());
+    return StackKeepingCall(reinterpret_cast<void (*)()>(function), words.data(),
+                            static_cast<int>(words.size()), &use.popped);
+}
+#endif
 
 // A UTF-8 text handed to the library in GBK; a null pointer stays null.
 class GbkArgument {
@@ -42,12 +69,17 @@ HMODULE AsModule(void* module) { return static_cast<HMODULE>(module); }
 // Collects the exports that the library lacks, for one clear error text.
 class ExportBinder {
 public:
-    explicit ExportBinder(HMODULE module) : module_(module) {}
+    ExportBinder(HMODULE module, std::vector<DllBoardDriver::ExportPresence>& presence)
+        : module_(module), presence_(presence)
+    {
+        presence_.clear();
+    }
 
     template <typename Function>
     void Bind(int number, const char* name, Function& slot)
     {
         FARPROC address = GetProcAddress(module_, MAKEINTRESOURCEA(number));
+        presence_.push_back({number, name, address != nullptr});
         if (address == nullptr) {
             if (missingCount_ == 0) firstMissing_ = std::to_string(number) + "（" + name + "）";
             ++missingCount_;
@@ -68,6 +100,7 @@ public:
 
 private:
     HMODULE module_;
+    std::vector<DllBoardDriver::ExportPresence>& presence_;
     std::string firstMissing_;
     int missingCount_ = 0;
 };
@@ -81,12 +114,16 @@ DllBoardDriver::DllBoardDriver(std::wstring programFolder)
 
 DllBoardDriver::~DllBoardDriver() { Unload(); }
 
-bool DllBoardDriver::LoadLibraryAndBind()
+// A later load after a failed one tries the library again (it may have been put in place
+// since); a library that is loaded stays loaded.
+bool DllBoardDriver::Load()
 {
+    if (module_ != nullptr) return true;
     std::wstring path = DriverLibraryPath(programFolder_);
     HMODULE module = LoadDriverLibrary(path);
     if (module == nullptr) {
-        loadError_ = DriverLibraryLoadFailure(path, GetLastError());
+        problem_ = DriverLibraryLoadFailure(path, GetLastError());
+        presence_.clear();
         return false;
     }
     module_ = module;
@@ -94,18 +131,19 @@ bool DllBoardDriver::LoadLibraryAndBind()
         Unload();
         return false;
     }
-    loadError_.clear();
+    problem_ = {};
+    convention_ = {};
     return true;
 }
 
 bool DllBoardDriver::BindExports()
 {
-    ExportBinder binder(AsModule(module_));
+    ExportBinder binder(AsModule(module_), presence_);
 #define SWITCHBOARD_BIND_EXPORT(number, name, member, type) \
     binder.Bind(number, #name, exports_.member);
     SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_BIND_EXPORT)
 #undef SWITCHBOARD_BIND_EXPORT
-    if (!binder.AllBound()) loadError_ = binder.MissingText();
+    if (!binder.AllBound()) problem_ = {LibraryProblem::MissingExports, binder.MissingText()};
     return binder.AllBound();
 }
 
@@ -117,19 +155,53 @@ void DllBoardDriver::Unload()
     module_ = nullptr;
 }
 
+template <typename Function, typename... Arguments>
+int DllBoardDriver::Call(Function function, Arguments... arguments)
+{
+    if (function == nullptr) return kNotAvailable;
+#if SWITCHBOARD_STACK_KEEPING_CALL
+    StackUse use;
+    const int result = CallKeepingStack(use, function, arguments...);
+    NoteStackUse(reinterpret_cast<void (*)()>(function), use.pushed, use.popped);
+    return result;
+#else
+    return function(arguments...);
+#endif
+}
+
+// A call without arguments pops nothing either way, and tells nothing.
+void DllBoardDriver::NoteStackUse(void (*function)(), int pushed, int popped)
+{
+    if (pushed == 0) return;
+    if (popped == pushed) {
+        ++convention_.calleePopped;
+    } else if (popped == 0) {
+        ++convention_.callerPopped;
+    } else if (convention_.otherAmount++ == 0) {
+        std::string which = "?";
+#define SWITCHBOARD_NAME_EXPORT(number, name, member, type)        \
+    if (reinterpret_cast<void (*)()>(exports_.member) == function) \
+        which = std::to_string(number) + "（" #name "）";
+        SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_NAME_EXPORT)
+#undef SWITCHBOARD_NAME_EXPORT
+        convention_.firstOther = which + "：程序传入 " + std::to_string(pushed) +
+                                 " 字节的参数，库取走 " + std::to_string(popped) + " 字节";
+    }
+}
+
 // A later open after a failed load tries the library again (it may have been put in place
 // since); a library that is loaded stays loaded, and its own open is called again.
 int DllBoardDriver::DrvOpen(const char* a, const char* b)
 {
-    if (module_ == nullptr && !LoadLibraryAndBind()) return kNotAvailable;
+    if (!Load()) return kNotAvailable;
     return Call(exports_.open, GbkArgument(a).get(), GbkArgument(b).get());
 }
 
 int DllBoardDriver::DrvGetErrorText(char* buffer, int size)
 {
     if (buffer == nullptr || size <= 0) return kNotAvailable;
-    if (!loadError_.empty()) {
-        CopyUtf8Cut(loadError_, buffer, static_cast<std::size_t>(size));
+    if (problem_.problem != LibraryProblem::None) {
+        CopyUtf8Cut(problem_.text, buffer, static_cast<std::size_t>(size));
         return 0;
     }
     // The library writes at most size - 1 characters and a zero; the extra byte keeps the

@@ -1,20 +1,25 @@
 #pragma once
 
-// The board's driver library, ONDRELDRV.dll, as it is called: the signature of every operation,
-// the number it is exported under (the library exports by number only, without names) and the
-// calling convention. Windows builds only.
+// The board's driver library, ONDRELDRV.dll, as it is called: the signature of every operation
+// and the number it is exported under (the library exports by number only, without names).
 //
-// Calling convention: libraries of this kind are built with __stdcall on 32-bit Windows, and the
-// program must be built for the same bitness as the library it loads (usually 32-bit). On
-// 64-bit Windows there is a single convention and the compilers ignore __stdcall, so one
-// declaration serves both.
+// Calling convention: nobody has told us which one the library uses. The types below say
+// __stdcall, the usual choice for a 32-bit library of this kind, but a 32-bit GCC build does not
+// rely on it: every call goes through StackKeepingCall (DriverCall.h), which takes either
+// convention. On 64-bit Windows there is a single convention and the compilers ignore
+// __stdcall, so one declaration serves both. A process loads only a library of its own bitness.
 //
 // Arguments and results are 32-bit ints or addresses; texts are zero-terminated GBK (code page
-// 936); buffers belong to the caller.
+// 936); buffers belong to the caller. The list of numbers is also read elsewhere (the board
+// check lists it), so this header builds on every system.
 
 #include <cstdint>
 
+#if defined(_WIN32)
 #define SWITCHBOARD_DRIVER_CALL __stdcall
+#else
+#define SWITCHBOARD_DRIVER_CALL
+#endif
 
 namespace switchboard::driver_exports {
 

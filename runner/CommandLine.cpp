@@ -30,6 +30,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             }
             line.driverLibrary = true;
             ++i;
+        } else if (argument == "--check-board") {
+            line.checkBoard = true;
         } else if (argument.rfind("--", 0) == 0 || !line.scriptPath.empty()) {
             problem = "unexpected argument \"" + argument + "\"";
             return std::nullopt;
@@ -37,7 +39,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             line.scriptPath = argument;
         }
     }
-    if (line.scriptPath.empty()) {
+    // The check runs on the board beside the runner, never on a script's simulated one.
+    if (line.checkBoard && arguments.size() > 1) {
+        problem = "--check-board takes no other argument";
+        return std::nullopt;
+    }
+    if (line.scriptPath.empty() && !line.checkBoard) {
         problem = "no script given";
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 // switchboard-sim [--trace] [--folder DIR] [--board dll] SCRIPT
+// switchboard-sim --check-board
 //
 // Plays a scenario script against the real start-up, status refresh and call control on the
 // simulated board, in virtual time and without a window. Exit status: 0 when every expect held,
@@ -9,6 +10,10 @@
 // The program folder is DIR, or by default a fresh one of the run's own in the temporary folder,
 // laid out as the runner's own folder (the prompts at ..\..\demowav\), and named on the
 // output: a script never replaces the recordings the window left beside the program.
+//
+// --check-board (Windows builds) checks the board through the driver library beside the runner
+// without ringing, dialling, playing or recording anything (runner/BoardCheck.h): 0 when the
+// board opened and closed again, 1 when not.
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +27,7 @@
 #include "app/OwnFolder.h"
 #include "app/ProgramFolder.h"
 #include "runner/CommandLine.h"
+#include "runner/LibraryCheck.h"
 #include "runner/ProgramText.h"
 #include "runner/ScenarioBoard.h"
 #include "runner/ScenarioRunner.h"
@@ -69,6 +75,13 @@ int main(int argc, char** argv)
     const std::optional<runner::CommandLine> commandLine =
         runner::ParseCommandLine(runner::Utf8Arguments(argc, argv), problem);
     if (!commandLine) return Refuse(problem);
+    if (commandLine->checkBoard) {
+#ifdef _WIN32
+        return runner::RunBoardCheck(OwnFolder(), std::cout, std::cerr);
+#else
+        return Refuse("--check-board: the driver library exists only in Windows builds");
+#endif
+    }
     const std::string& scriptPath = commandLine->scriptPath;
     const std::optional<std::string> scriptText = runner::ReadScriptFile(scriptPath, problem);
     if (!scriptText) return Refuse(problem);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include "app/BoardStartup.h"
@@ -71,7 +72,14 @@ ChosenBoard DriverLibrary(const wxString& programFolder)
 {
     ChosenBoard chosen;
     const std::wstring folder = programFolder.ToStdWstring();
-    chosen.driver = std::make_unique<DllBoardDriver>(folder);
+    auto library = std::make_unique<DllBoardDriver>(folder);
+    // The driver (maybe inside a tracer) lives as long as the window that asks.
+    chosen.openFailureText = [driver = library.get(), programFolder] {
+        const bool launcherBeside = wxFileName::FileExists(
+            wxFileName(programFolder, kSimulatedBoardLauncher).GetFullPath());
+        return LibraryProblemMessage(driver->Problem(), launcherBeside);
+    };
+    chosen.driver = std::move(library);
     std::string notSimulated;
     std::shared_ptr<LibraryBoardWorld> world = LibraryBoardWorld::Open(folder, notSimulated);
     if (world) {
@@ -103,6 +111,22 @@ void TraceDriverCalls(ChosenBoard& chosen)
 }
 }  // namespace
 
+// A newcomer without a board meets the missing library first: the simulated board is one step
+// away, and this is where to say so.
+std::string LibraryProblemMessage(const LibraryLoadFailure& failure, bool launcherBeside)
+{
+    if (failure.problem != LibraryProblem::Missing) return failure.text;
+    const std::string typed =
+        "在命令提示符中进入本程序所在的文件夹，先输入 set SWITCHBOARD_BOARD=sim，"
+        "再运行 switchboard.exe";
+    const std::string simulate =
+        launcherBeside
+            ? std::string("双击本程序旁边的 ") + kSimulatedBoardLauncher + "（或" + typed + "）"
+            : typed;
+    return failure.text + "\n\n请把板卡厂商提供的 ONDRELDRV.dll 复制到本程序所在的文件夹。" +
+           "\n\n没有板卡时，可以在模拟板卡上运行本程序：" + simulate + "。";
+}
+
 std::vector<int> ExtensionNumbersOf(const SimBoardWorld& board)
 {
     std::vector<int> types;
@@ -129,6 +153,7 @@ ChosenBoard ChooseBoard(const wxString& programFolder)
 
 void AttachBoard(SwitchboardDialog& dialog, const ChosenBoard& board)
 {
+    dialog.openFailureText = board.openFailureText;
     if (board.showPanel) board.showPanel(dialog);
     if (!board.warning.empty()) dialog.WarnWhenShown(wxString::FromUTF8(board.warning));
     if (board.takeProblem) dialog.WarnOfProblemsWhileRunning(board.takeProblem);

@@ -11,6 +11,7 @@
 #include "app/window/DriverTraceFile.h"
 #include "app/window/SwitchboardDialog.h"
 #include "boarddriver/BoardDriver.h"
+#include "boarddriver/LibraryProblem.h"
 #include "simboard/SimBoardWorld.h"
 
 namespace switchboard {
@@ -28,10 +29,22 @@ struct ChosenBoard {
                                                       // the dialog; empty for a real board
     std::string warning;  // UTF-8: a board setting that could not be used, and what is used
                           // instead; empty when there is none
-    std::function<std::string()> takeProblem;  // after a tick: a problem that arose while
-                                               // running (the trace could no longer be
-                                               // written), UTF-8, said once; "" otherwise
+    std::function<std::string()> takeProblem;      // after a tick: a problem that arose while
+                                                   // running (the trace could no longer be
+                                                   // written), UTF-8, said once; "" otherwise
+    std::function<std::string()> openFailureText;  // UTF-8: the whole text of a failed Start,
+                                                   // when the board tells more than its error
+                                                   // text holds; empty for the simulated board
 };
+
+// Beside the Windows program in its package: starts it on the simulated board
+// (SWITCHBOARD_BOARD=sim), for whoever has no board and no command prompt habit.
+inline constexpr const char* kSimulatedBoardLauncher = "simulated-board.cmd";
+
+// What Start says when the driver library cannot be used: the whole text of the problem, and
+// when the library is not there at all, how to run on the simulated board instead: with the
+// launcher when it stands beside the program, or else with the setting typed at a prompt.
+std::string LibraryProblemMessage(const LibraryLoadFailure& failure, bool launcherBeside);
 
 // On Windows the board's driver library in the program folder, unless SWITCHBOARD_BOARD=sim
 // (and when that library is the simulated board built as ONDRELDRV.dll, its phone panel, driven

@@ -89,9 +89,11 @@ void SwitchboardDialog::OnStart(wxCommandEvent&)
 
     const StartResult result = session->Start();
     if (!result.opened) {
+        const std::string whole = openFailureText ? openFailureText() : std::string();
         // The driver's text may not be valid UTF-8, or may be cut inside a character at its
         // 127-byte limit: shown leniently, never as an empty box.
-        showWarning(LenientUtf8(result.errorText), ApplicationName());
+        showWarning(whole.empty() ? LenientUtf8(result.errorText) : Utf8(whole.c_str()),
+                    ApplicationName());
         return;
     }
 

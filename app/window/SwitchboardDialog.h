@@ -33,6 +33,10 @@ public:
     // recorder here.
     std::function<void(const wxString& text, const wxString& caption)> showWarning;
 
+    // The whole text of why the board did not open, when the board can tell more than the
+    // driver's error text (at most 127 bytes); unset, or "" from it: the driver's text.
+    std::function<std::string()> openFailureText;
+
     // Shows `text` through showWarning once the dialog's event loop runs, that is once the
     // window is up (for a problem found before it existed).
     void WarnWhenShown(const wxString& text);

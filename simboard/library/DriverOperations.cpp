@@ -1,6 +1,11 @@
 // The driver operations of the simulated board's library, exported by number only (the .def
 // file written from boarddriver/DriverExports.h), each with the binding's own signature. Texts
 // arrive and leave in GBK, as the real library's do; the board inside speaks UTF-8.
+//
+// Their calling convention is the binding's declared one (__stdcall on 32-bit), unless the build
+// gives SIMBOARD_DRIVER_CALL: the 32-bit build makes a second library with __cdecl operations
+// (bin/cdecl/ONDRELDRV.dll), since the real library's convention is not known and the program
+// must take either.
 
 #include <cstdint>
 #include <cstring>
@@ -10,6 +15,11 @@
 #include "boarddriver/DriverExports.h"
 #include "boarddriver/TextConversion.h"
 #include "simboard/library/LibraryBoard.h"
+
+#ifndef SIMBOARD_DRIVER_CALL
+#define SIMBOARD_DRIVER_CALL SWITCHBOARD_DRIVER_CALL
+#define SIMBOARD_BINDING_CONVENTION 1
+#endif
 
 namespace {
 
@@ -54,82 +64,82 @@ int WriteGbk(char* buffer, int limit, std::size_t capacity, Fill fill)
 
 extern "C" {
 
-int SWITCHBOARD_DRIVER_CALL DrvOpen(const char* a, const char* b)
+int SIMBOARD_DRIVER_CALL DrvOpen(const char* a, const char* b)
 {
     return OnBoard([&](SimBoard& board) {
         return board.DrvOpen(Utf8Argument(a).get(), Utf8Argument(b).get());
     });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvClose()
+int SIMBOARD_DRIVER_CALL DrvClose()
 {
     return OnBoard([](SimBoard& board) { return board.DrvClose(); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvGetChannelCount(std::int16_t* count)
+int SIMBOARD_DRIVER_CALL DrvGetChannelCount(std::int16_t* count)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvGetChannelCount(count); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvGetChannelType(int ch)
+int SIMBOARD_DRIVER_CALL DrvGetChannelType(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvGetChannelType(ch); });
 }
 
 // Keys are ASCII: the buffer goes to the board as it is.
-int SWITCHBOARD_DRIVER_CALL DrvGetDtmf(int ch, char* buffer, int a, int b)
+int SIMBOARD_DRIVER_CALL DrvGetDtmf(int ch, char* buffer, int a, int b)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvGetDtmf(ch, buffer, a, b); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvClearDtmf(int ch)
+int SIMBOARD_DRIVER_CALL DrvClearDtmf(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvClearDtmf(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStopTone(int ch)
+int SIMBOARD_DRIVER_CALL DrvStopTone(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStopTone(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStartTone(int ch, int a, int b, int c)
+int SIMBOARD_DRIVER_CALL DrvStartTone(int ch, int a, int b, int c)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStartTone(ch, a, b, c); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvReleaseCount(int ch)
+int SIMBOARD_DRIVER_CALL DrvReleaseCount(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvReleaseCount(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvOffHook(int ch)
+int SIMBOARD_DRIVER_CALL DrvOffHook(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvOffHook(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvOnHook(int ch)
+int SIMBOARD_DRIVER_CALL DrvOnHook(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvOnHook(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvLineState(int ch)
+int SIMBOARD_DRIVER_CALL DrvLineState(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvLineState(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvIsRinging(int ch)
+int SIMBOARD_DRIVER_CALL DrvIsRinging(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvIsRinging(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvLineVoltage(int ch)
+int SIMBOARD_DRIVER_CALL DrvLineVoltage(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvLineVoltage(ch); });
 }
 
 // At most `size` characters and a zero, as the board writes them; the result is the length
 // written.
-int SWITCHBOARD_DRIVER_CALL DrvGetCallerId(int ch, char* buffer, int size)
+int SIMBOARD_DRIVER_CALL DrvGetCallerId(int ch, char* buffer, int size)
 {
     if (buffer == nullptr || size < 0)
         return OnBoard([&](SimBoard& board) { return board.DrvGetCallerId(ch, buffer, size); });
@@ -140,66 +150,66 @@ int SWITCHBOARD_DRIVER_CALL DrvGetCallerId(int ch, char* buffer, int size)
     return result > 0 ? static_cast<int>(std::strlen(buffer)) : result;
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvIsRecording(int ch)
+int SIMBOARD_DRIVER_CALL DrvIsRecording(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvIsRecording(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStopRecord(int ch)
+int SIMBOARD_DRIVER_CALL DrvStopRecord(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStopRecord(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvRecordTime(int ch)
+int SIMBOARD_DRIVER_CALL DrvRecordTime(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvRecordTime(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvRecordBytes(int ch)
+int SIMBOARD_DRIVER_CALL DrvRecordBytes(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvRecordBytes(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvPlayFile(int ch, const char* path, int a, int b, int c)
+int SIMBOARD_DRIVER_CALL DrvPlayFile(int ch, const char* path, int a, int b, int c)
 {
     return OnBoard(
         [&](SimBoard& board) { return board.DrvPlayFile(ch, Utf8Argument(path).get(), a, b, c); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvPlayBytes(int ch)
+int SIMBOARD_DRIVER_CALL DrvPlayBytes(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvPlayBytes(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvPlayTime(int ch)
+int SIMBOARD_DRIVER_CALL DrvPlayTime(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvPlayTime(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvIsPlaying(int ch)
+int SIMBOARD_DRIVER_CALL DrvIsPlaying(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvIsPlaying(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStopPlay(int ch)
+int SIMBOARD_DRIVER_CALL DrvStopPlay(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStopPlay(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvQueuePlayFile(int ch, const char* path, int a, int b)
+int SIMBOARD_DRIVER_CALL DrvQueuePlayFile(int ch, const char* path, int a, int b)
 {
     return OnBoard([&](SimBoard& board) {
         return board.DrvQueuePlayFile(ch, Utf8Argument(path).get(), a, b);
     });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvClearPlayQueue(int ch)
+int SIMBOARD_DRIVER_CALL DrvClearPlayQueue(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvClearPlayQueue(ch); });
 }
 
 // At most size - 1 characters and a zero.
-int SWITCHBOARD_DRIVER_CALL DrvGetErrorText(char* buffer, int size)
+int SIMBOARD_DRIVER_CALL DrvGetErrorText(char* buffer, int size)
 {
     if (buffer == nullptr || size <= 0)
         return OnBoard([&](SimBoard& board) { return board.DrvGetErrorText(buffer, size); });
@@ -209,23 +219,23 @@ int SWITCHBOARD_DRIVER_CALL DrvGetErrorText(char* buffer, int size)
                     });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvRingDone(int ch)
+int SIMBOARD_DRIVER_CALL DrvRingDone(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvRingDone(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvBoardSetup(int a, int b)
+int SIMBOARD_DRIVER_CALL DrvBoardSetup(int a, int b)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvBoardSetup(a, b); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvChannelSetupA(int ch, int value)
+int SIMBOARD_DRIVER_CALL DrvChannelSetupA(int ch, int value)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvChannelSetupA(ch, value); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvRecordFile(int ch, const char* path, const char* text, int a, int b,
-                                          int c, int d)
+int SIMBOARD_DRIVER_CALL DrvRecordFile(int ch, const char* path, const char* text, int a, int b,
+                                       int c, int d)
 {
     return OnBoard([&](SimBoard& board) {
         return board.DrvRecordFile(ch, Utf8Argument(path).get(), Utf8Argument(text).get(), a, b, c,
@@ -233,19 +243,19 @@ int SWITCHBOARD_DRIVER_CALL DrvRecordFile(int ch, const char* path, const char* 
     });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvConnect(int station, int stationMode, int other, int otherMode)
+int SIMBOARD_DRIVER_CALL DrvConnect(int station, int stationMode, int other, int otherMode)
 {
     return OnBoard(
         [&](SimBoard& board) { return board.DrvConnect(station, stationMode, other, otherMode); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvDisconnect(int ch)
+int SIMBOARD_DRIVER_CALL DrvDisconnect(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvDisconnect(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvDialOut(int trunk, const char* digits, const char* callingNumber,
-                                       int a, int b)
+int SIMBOARD_DRIVER_CALL DrvDialOut(int trunk, const char* digits, const char* callingNumber, int a,
+                                    int b)
 {
     return OnBoard([&](SimBoard& board) {
         return board.DrvDialOut(trunk, Utf8Argument(digits).get(),
@@ -253,42 +263,42 @@ int SWITCHBOARD_DRIVER_CALL DrvDialOut(int trunk, const char* digits, const char
     });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvTrunkSetup(int ch, int value)
+int SIMBOARD_DRIVER_CALL DrvTrunkSetup(int ch, int value)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvTrunkSetup(ch, value); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvChannelSetupB(int ch, int value)
+int SIMBOARD_DRIVER_CALL DrvChannelSetupB(int ch, int value)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvChannelSetupB(ch, value); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvPlayQueue(int ch)
+int SIMBOARD_DRIVER_CALL DrvPlayQueue(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvPlayQueue(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvSignalCount(int ch)
+int SIMBOARD_DRIVER_CALL DrvSignalCount(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvSignalCount(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStopRing(int ch)
+int SIMBOARD_DRIVER_CALL DrvStopRing(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStopRing(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvIsOffHook(int ch)
+int SIMBOARD_DRIVER_CALL DrvIsOffHook(int ch)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvIsOffHook(ch); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvStationSetup(int ch, int value)
+int SIMBOARD_DRIVER_CALL DrvStationSetup(int ch, int value)
 {
     return OnBoard([&](SimBoard& board) { return board.DrvStationSetup(ch, value); });
 }
 
-int SWITCHBOARD_DRIVER_CALL DrvRingStation(int ch, const char* callerText)
+int SIMBOARD_DRIVER_CALL DrvRingStation(int ch, const char* callerText)
 {
     return OnBoard(
         [&](SimBoard& board) { return board.DrvRingStation(ch, Utf8Argument(callerText).get()); });
@@ -296,9 +306,13 @@ int SWITCHBOARD_DRIVER_CALL DrvRingStation(int ch, const char* callerText)
 
 }  // extern "C"
 
-// Every operation of the list is defined here, with exactly the type the binding calls it by.
+// Every operation of the list is defined here, with exactly the type the binding calls it by
+// (checked in the build with the binding's convention; the other convention's build compiles
+// the same lines).
+#if SIMBOARD_BINDING_CONVENTION
 #define SWITCHBOARD_CHECK_OPERATION(number, name, member, type)                         \
     static_assert(std::is_same_v<decltype(&::name), switchboard::driver_exports::type>, \
                   #name " does not have the binding's signature");
 SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_CHECK_OPERATION)
 #undef SWITCHBOARD_CHECK_OPERATION
+#endif

@@ -126,7 +126,7 @@ std::unique_ptr<LibraryBoardWorld> LibraryBoardWorld::Open(const std::wstring& p
     const std::wstring path = DriverLibraryPath(programFolder);
     HMODULE module = LoadDriverLibrary(path);
     if (module == nullptr) {
-        problem = DriverLibraryLoadFailure(path, GetLastError());
+        problem = DriverLibraryLoadFailure(path, GetLastError()).text;
         return nullptr;
     }
     auto controls = std::make_unique<Controls>();

@@ -151,5 +151,38 @@ TEST_F(BoardChoiceTest, ATraceThatCanNoLongerBeWrittenIsSaidOnceAndTheProgramRun
 }
 #endif
 
+// A library missing from the program folder is what a newcomer without a board meets first:
+// the box says how to run on the simulated board, with the launcher when it is there. Every
+// other problem is said as the binding words it.
+TEST(LibraryProblemMessageTest, SaysHowToReachTheSimulatedBoardWhenTheLibraryIsMissing)
+{
+    const std::string missing = "找不到驱动程序库 C:\\程序\\bin\\x86\\ONDRELDRV.dll";
+    const std::string copyIt = "\n\n请把板卡厂商提供的 ONDRELDRV.dll 复制到本程序所在的文件夹。";
+    const std::string typed =
+        "在命令提示符中进入本程序所在的文件夹，先输入 set SWITCHBOARD_BOARD=sim，"
+        "再运行 switchboard.exe";
+    const std::string bitness = "驱动程序库 ONDRELDRV.dll 是 32 位的，本程序是 64 位的：……";
+    const struct {
+        LibraryLoadFailure failure;
+        bool launcherBeside;
+        std::string message;
+    } cases[] = {
+        {{LibraryProblem::Missing, missing},
+         true,
+         missing + copyIt + "\n\n没有板卡时，可以在模拟板卡上运行本程序：双击本程序旁边的 " +
+             "simulated-board.cmd（或" + typed + "）。"},
+        {{LibraryProblem::Missing, missing},
+         false,
+         missing + copyIt + "\n\n没有板卡时，可以在模拟板卡上运行本程序：" + typed + "。"},
+        {{LibraryProblem::WrongBitness, bitness}, true, bitness},
+        {{LibraryProblem::NotALibrary, "ONDRELDRV.dll 不是 Windows 的 DLL 文件"},
+         true,
+         "ONDRELDRV.dll 不是 Windows 的 DLL 文件"},
+        {{LibraryProblem::MissingExports, "缺少导出"}, false, "缺少导出"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibraryProblemMessage(c.failure, c.launcherBeside), c.message);
+}
+
 }  // namespace
 }  // namespace switchboard::testing

@@ -174,6 +174,28 @@ TEST_F(DialogTest, AFailedOpenShowsADriversTextThatIsNotValidUtf8)
     }
 }
 
+// The driver library's binding knows more than the 127 bytes of the driver's error text (a
+// long path, what to do): the box shows the whole of it, and the driver's text when it has
+// nothing more to say.
+TEST_F(DialogTest, AFailedOpenShowsTheBoardsWholeTextWhenItHasOne)
+{
+    std::string whole = "找不到驱动程序库 C:\\";
+    for (int i = 0; i < 60; ++i) whole += "板";
+    whole += "\\ONDRELDRV.dll\n\n没有板卡时……";
+    SimBoard board({2, 1}, "板卡未找到");
+    Open(board);
+    std::string told = whole;
+    dialog->openFailureText = [&told] { return told; };
+
+    PressStart();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, whole);
+    told.clear();
+    PressStart();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1].text, "板卡未找到");
+}
+
 // A layout that cannot be used gives the default board, and the window says so, not only the
 // terminal: in a warning box, once the window is up.
 TEST_F(DialogTest, ABadChannelLayoutIsShownInAWarningOnceTheWindowIsUp)

@@ -31,6 +31,11 @@ TEST(CommandLineTest, ReadsTheOptionsAndTheScript)
     ASSERT_TRUE(library) << problem;
     EXPECT_TRUE(library->driverLibrary);
     EXPECT_EQ(library->scriptPath, "demo.scn");
+    EXPECT_FALSE(library->checkBoard);
+
+    const auto check = ParseCommandLine({"--check-board"}, problem);
+    ASSERT_TRUE(check) << problem;
+    EXPECT_TRUE(check->checkBoard);
 }
 
 TEST(CommandLineTest, RefusesWhatCannotRun)
@@ -49,6 +54,10 @@ TEST(CommandLineTest, RefusesWhatCannotRun)
         {{"--board", "sim", "demo.scn"},
          "--board takes dll (the simulated board as the driver library)"},
         {{"demo.scn", "--board"}, "--board takes dll (the simulated board as the driver library)"},
+        // The check is of the board beside the runner, never of a script's.
+        {{"--check-board", "demo.scn"}, "--check-board takes no other argument"},
+        {{"--board", "dll", "--check-board"}, "--check-board takes no other argument"},
+        {{"--check-board", "--trace"}, "--check-board takes no other argument"},
     };
     for (const Case& c : cases) {
         std::string problem;

@@ -10,8 +10,9 @@
 //   window_probe list    TITLE [STEP...]   every control inside, one a line: CLASS "TEXT"
 //
 // TITLE is a visible top-level window's title. Each STEP finds, among the descendants of what
-// the step before found, the first (in creation order) whose text is STEP, or whose window
-// class is NAME for a STEP of the form class:NAME. Texts are UTF-8. Exit status 0 when found, 1
+// the step before found, the first (in creation order) whose text is STEP, whose window class
+// is NAME for a STEP of the form class:NAME, or whose text starts with TEXT for a STEP of the
+// form starts:TEXT (a message box's text of several lines). Texts are UTF-8. Exit status 0 when found, 1
 // when not (with the step that failed on standard error), 2 for a bad command line.
 
 #include <windows.h>
@@ -59,6 +60,11 @@ bool Matches(HWND window, const std::wstring& step)
     const std::wstring classPrefix = L"class:";
     if (step.compare(0, classPrefix.size(), classPrefix) == 0)
         return ClassOf(window) == step.substr(classPrefix.size());
+    const std::wstring startsPrefix = L"starts:";
+    if (step.compare(0, startsPrefix.size(), startsPrefix) == 0) {
+        const std::wstring start = step.substr(startsPrefix.size());
+        return TextOf(window).compare(0, start.size(), start) == 0;
+    }
     return TextOf(window) == step;
 }
 

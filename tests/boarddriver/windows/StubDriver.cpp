@@ -6,13 +6,19 @@
 // Every operation answers its own export number, except the open, whose result the test sets.
 // The export numbers are written here and in the .def files on their own, not taken from the
 // program's header, so a wrong number on either side shows.
+//
+// The operations are __stdcall unless the build says otherwise (STUB_CALL=__cdecl, the 32-bit
+// StubDriverCdecl): the binding must take either. The test's own exports are always __stdcall.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#ifndef STUB_CALL
 #define STUB_CALL __stdcall
+#endif
+#define STUB_CONTROL_CALL __stdcall
 
 namespace {
 
@@ -188,7 +194,7 @@ int STUB_CALL StubRingStation(int ch, const char* callerText)
 
 // The test's side. Copies the calls recorded so far (one a line) into the buffer, zero-
 // terminated, forgets them, and answers their full length.
-int STUB_CALL StubTakeCalls(char* buffer, int size)
+int STUB_CONTROL_CALL StubTakeCalls(char* buffer, int size)
 {
     int length = static_cast<int>(calls.size());
     if (buffer != nullptr && size > 0) {
@@ -199,9 +205,12 @@ int STUB_CALL StubTakeCalls(char* buffer, int size)
     calls.clear();
     return length;
 }
-void STUB_CALL StubSetOpenResult(int result) { openResult = result; }
-void STUB_CALL StubSetErrorText(const char* text) { errorText = text != nullptr ? text : ""; }
-void STUB_CALL StubSetCallerId(const char* text) { callerId = text != nullptr ? text : ""; }
-void STUB_CALL StubSetFillWithoutZero(int on) { fillWithoutZero = on != 0; }
+void STUB_CONTROL_CALL StubSetOpenResult(int result) { openResult = result; }
+void STUB_CONTROL_CALL StubSetErrorText(const char* text)
+{
+    errorText = text != nullptr ? text : "";
+}
+void STUB_CONTROL_CALL StubSetCallerId(const char* text) { callerId = text != nullptr ? text : ""; }
+void STUB_CONTROL_CALL StubSetFillWithoutZero(int on) { fillWithoutZero = on != 0; }
 
 }  // extern "C"

@@ -5,14 +5,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "CheckHarness.h"
 #include "boarddriver/DllBoardDriver.h"
+#include "boarddriver/DriverLibraryFile.h"
+#include "boarddriver/StackKeepingCall.h"
 #include "boarddriver/TextConversion.h"
 
 using switchboard::BoardDriver;
 using switchboard::DllBoardDriver;
+using switchboard::LibraryProblem;
 
 namespace {
 
@@ -27,13 +31,17 @@ const char* const kUtf8OneToTen = "一二三四五六七八九十";
 
 // ---------------------------------------------------------------------------------------------
 // Folders: one holding the stand-in library as ONDRELDRV.dll, one holding a copy that lacks
-// exports, one without any library, and one that receives the library during a test. Two of
-// them have Chinese names, as a program folder on a Chinese Windows may.
+// exports, one without any library, and one that receives the library during a test; on
+// 32-bit, one holding the stand-in built with __cdecl operations. Two of them have Chinese
+// names, as a program folder on a Chinese Windows may.
 
 struct Folders {
-    std::wstring root, withDriver, incomplete, empty, later;
+    std::wstring root, withDriver, incomplete, empty, later, callerPops;
 };
 Folders folders;
+
+// 32-bit Windows has two calling conventions, and the binding must take a library of either.
+constexpr bool kTwoConventions = sizeof(void*) == 4;
 
 std::wstring ProgramFolderOfThisTest()
 {
@@ -55,22 +63,27 @@ bool CreateFolders()
     folders.incomplete = folders.root + L"\\incomplete";
     folders.empty = folders.root + L"\\空文件夹";
     folders.later = folders.root + L"\\later";
+    folders.callerPops = folders.root + L"\\cdecl";
     std::wstring built = ProgramFolderOfThisTest();
-    return CreateDirectoryW(folders.root.c_str(), nullptr) &&
-           CreateDirectoryW(folders.withDriver.c_str(), nullptr) &&
-           CreateDirectoryW(folders.incomplete.c_str(), nullptr) &&
-           CreateDirectoryW(folders.empty.c_str(), nullptr) &&
-           CreateDirectoryW(folders.later.c_str(), nullptr) &&
-           CopyFileW((built + L"\\StubDriver.dll").c_str(), LibraryIn(folders.withDriver).c_str(),
-                     FALSE) &&
-           CopyFileW((built + L"\\StubDriverIncomplete.dll").c_str(),
-                     LibraryIn(folders.incomplete).c_str(), FALSE);
+    const bool made = CreateDirectoryW(folders.root.c_str(), nullptr) &&
+                      CreateDirectoryW(folders.withDriver.c_str(), nullptr) &&
+                      CreateDirectoryW(folders.incomplete.c_str(), nullptr) &&
+                      CreateDirectoryW(folders.empty.c_str(), nullptr) &&
+                      CreateDirectoryW(folders.later.c_str(), nullptr) &&
+                      CopyFileW((built + L"\\StubDriver.dll").c_str(),
+                                LibraryIn(folders.withDriver).c_str(), FALSE) &&
+                      CopyFileW((built + L"\\StubDriverIncomplete.dll").c_str(),
+                                LibraryIn(folders.incomplete).c_str(), FALSE);
+    if (!made || !kTwoConventions) return made;
+    return CreateDirectoryW(folders.callerPops.c_str(), nullptr) &&
+           CopyFileW((built + L"\\StubDriverCdecl.dll").c_str(),
+                     LibraryIn(folders.callerPops).c_str(), FALSE);
 }
 
 void RemoveFolders()
 {
-    for (const std::wstring* folder :
-         {&folders.withDriver, &folders.incomplete, &folders.empty, &folders.later}) {
+    for (const std::wstring* folder : {&folders.withDriver, &folders.incomplete, &folders.empty,
+                                       &folders.later, &folders.callerPops}) {
         DeleteFileW(LibraryIn(*folder).c_str());
         RemoveDirectoryW(folder->c_str());
     }
@@ -255,26 +268,97 @@ bool IsValidUtf8(const std::string& text)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_CASE(EveryOperationReachesItsExportNumberWithItsArguments)
+// Through the stand-in built with __stdcall operations and, on 32-bit, with __cdecl ones: the
+// same calls arrive, the same answers come back, and the stack stays where it was, call after
+// call (a binding that guessed the convention wrong moves it by every argument, every call).
+TEST_CASE(EveryOperationReachesItsExportNumberWithItsArgumentsInEitherConvention)
 {
-    StubControl stub(folders.withDriver);
-    stub.SetCallerId("13800138000");
-    DllBoardDriver driver(folders.withDriver);
-    CHECK_EQ(driver.DrvOpen("", ""), 0);
-    CHECK_EQ(stub.TakeCalls(), "1 DrvOpen(\"\",\"\")\n");
+    struct Library {
+        const std::wstring* folder;
+        bool calleePops;  // __stdcall
+    };
+    const Library libraries[] = {{&folders.withDriver, true}, {&folders.callerPops, false}};
+    for (const Library& library : libraries) {
+        if (library.folder == &folders.callerPops && !kTwoConventions) continue;
+        StubControl stub(*library.folder);
+        stub.SetCallerId("13800138000");
+        DllBoardDriver driver(*library.folder);
+        CHECK_EQ(driver.DrvOpen("", ""), 0);
+        CHECK_EQ(stub.TakeCalls(), "1 DrvOpen(\"\",\"\")\n");
 
-    for (const OperationCase& operation : kOperations) {
-        CHECK_EQ(operation.call(driver), operation.expectedResult);
-        CHECK_EQ(stub.TakeCalls(), operation.expectedCall);
+        // Many rounds: a stack pointer left off by a few bytes a call would not last them.
+        constexpr int kRounds = 2000;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const OperationCase& operation : kOperations) {
+                const int result = operation.call(driver);
+                const std::string calls = stub.TakeCalls();
+                if (round > 0 && result == operation.expectedResult &&
+                    calls == operation.expectedCall)
+                    continue;
+                CHECK_EQ(result, operation.expectedResult);
+                CHECK_EQ(calls, operation.expectedCall);
+            }
+        }
+
+        // What the library wrote reaches the caller.
+        CHECK_EQ(channelCount, 12);
+        CHECK_EQ(driver.DrvGetDtmf(0, scratch, 1, 1), 6);
+        CHECK_EQ(std::string(scratch), "#");
+        CHECK_EQ(driver.DrvGetCallerId(0, scratch, 32), 43);
+        CHECK_EQ(std::string(scratch), "13800138000");
+
+        // Every call but the close has arguments, and showed the library's convention.
+        const DllBoardDriver::ConventionSeen& seen = driver.Convention();
+        const int callsWithArguments =
+            1 + kRounds * (static_cast<int>(std::size(kOperations)) - 1) + 2;
+        if (kTwoConventions) {
+            CHECK_EQ(seen.calleePopped, library.calleePops ? callsWithArguments : 0);
+            CHECK_EQ(seen.callerPopped, library.calleePops ? 0 : callsWithArguments);
+        }
+        CHECK_EQ(seen.otherAmount, 0);
     }
-
-    // What the library wrote reaches the caller.
-    CHECK_EQ(channelCount, 12);
-    CHECK_EQ(driver.DrvGetDtmf(0, scratch, 1, 1), 6);
-    CHECK_EQ(std::string(scratch), "#");
-    CHECK_EQ(driver.DrvGetCallerId(0, scratch, 32), 43);
-    CHECK_EQ(std::string(scratch), "13800138000");
 }
+
+#if SWITCHBOARD_STACK_KEEPING_CALL
+extern "C" int __stdcall ThreeTakenByTheCallee(int a, int b, int c) { return 100 * a + 10 * b + c; }
+extern "C" int __cdecl ThreeLeftToTheCaller(int a, int b, int c) { return 100 * a + 10 * b + c; }
+extern "C" int __stdcall OneTakenByTheCallee(int a) { return a; }
+extern "C" int __stdcall NoneAtAll() { return 7; }
+
+// The call itself, on functions of this program: each convention, a function that takes fewer
+// arguments than it is given (as a library whose operation differs from the program's), and
+// one without arguments, many times over.
+TEST_CASE(AStackKeepingCallTakesEitherConventionAndAnyAmountTakenOff)
+{
+    struct Case {
+        void (*function)();
+        int count;
+        int result;
+        int popped;
+    };
+    const Case cases[] = {
+        {reinterpret_cast<void (*)()>(&ThreeTakenByTheCallee), 3, 123, 12},
+        {reinterpret_cast<void (*)()>(&ThreeLeftToTheCaller), 3, 123, 0},
+        {reinterpret_cast<void (*)()>(&OneTakenByTheCallee), 3, 1, 4},
+        {reinterpret_cast<void (*)()>(&NoneAtAll), 0, 7, 0},
+    };
+    const std::uint32_t arguments[] = {1, 2, 3};
+    for (const Case& c : cases) {
+        int wrong = 0;
+        for (int i = 0; i < 100000; ++i) {
+            int popped = -1;
+            const int result =
+                switchboard::StackKeepingCall(c.function, arguments, c.count, &popped);
+            if (result != c.result || popped != c.popped) ++wrong;
+        }
+        CHECK_EQ(wrong, 0);
+        int popped = -1;
+        CHECK_EQ(switchboard::StackKeepingCall(c.function, arguments, c.count, &popped), c.result);
+        CHECK_EQ(popped, c.popped);
+        CHECK_EQ(switchboard::StackKeepingCall(c.function, arguments, c.count, nullptr), c.result);
+    }
+}
+#endif
 
 TEST_CASE(ChineseTextsCrossTheBoundaryAsGbkAndComeBackAsUtf8)
 {
@@ -438,6 +522,9 @@ TEST_CASE(AMissingLibraryFailsTheOpenWithAClearTextAndNothingElseCallsThrough)
     std::string text = ErrorText(driver);
     CHECK(Contains(text, "找不到驱动程序库"));
     CHECK(Contains(text, "空文件夹\\ONDRELDRV.dll"));
+    CHECK(driver.Problem().problem == LibraryProblem::Missing);
+    CHECK_EQ(driver.Problem().text, text);
+    CHECK(driver.Exports().empty());
     CheckNothingReachable(driver);
     CHECK_EQ(driver.DrvClose(), kNotAvailable);
     CHECK_EQ(ErrorText(driver), text);
@@ -461,8 +548,17 @@ TEST_CASE(AMissingExportFailsTheOpenNamingItAndNothingReachesTheLibrary)
         std::string text = ErrorText(driver);
         CHECK(Contains(text, "缺少导出 76（DrvGetErrorText）"));
         CHECK(Contains(text, "等 2 个"));
+        CHECK(driver.Problem().problem == LibraryProblem::MissingExports);
         // A library that cannot be used is not kept loaded.
         CHECK(!IsLoaded(LibraryIn(folders.incomplete)));
+        // Every operation is listed, in the order of the program's list, the two missing ones
+        // as missing.
+        std::string missing;
+        for (const DllBoardDriver::ExportPresence& entry : driver.Exports())
+            if (!entry.present) missing += std::to_string(entry.number) + entry.name + " ";
+        CHECK_EQ(missing, "76DrvGetErrorText 202DrvRingStation ");
+        CHECK_EQ(driver.Exports().size(), std::size(kOperations) + 1);
+        CHECK_EQ(driver.Exports().front().name, std::string("DrvOpen"));
     }
     StubControl stub(folders.incomplete);
     DllBoardDriver driver(folders.incomplete);
@@ -470,6 +566,114 @@ TEST_CASE(AMissingExportFailsTheOpenNamingItAndNothingReachesTheLibrary)
     CheckNothingReachable(driver);
     CHECK_EQ(driver.DrvClose(), kNotAvailable);
     CHECK_EQ(stub.TakeCalls(), "");
+}
+
+// A file in the library's place that Windows will not load is named for what it is, with what
+// to do; the error text is the same, cut to its buffer at a whole character.
+TEST_CASE(ALibraryThatCannotBeLoadedIsNamedForWhatItIs)
+{
+    // The first bytes of a Windows DLL's headers, for the processor given.
+    auto headerFor = [](std::uint16_t machine) {
+        std::string bytes(0x200, '\0');
+        bytes[0] = 'M', bytes[1] = 'Z';
+        bytes[0x3C] = 0x40;
+        bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+        bytes[0x44] = static_cast<char>(machine & 0xFF);
+        bytes[0x45] = static_cast<char>(machine >> 8);
+        bytes[0x56] = 0x02, bytes[0x57] = 0x20;  // an executable image, a DLL
+        return bytes;
+    };
+    std::string dosOnly(0x40, '\0');
+    dosOnly[0] = 'M', dosOnly[1] = 'Z';
+    dosOnly[0x3D] = 0x10;  // the Windows header would be at 0x1000, past the end
+
+    const std::string other = kTwoConventions ? "64" : "32";
+    const std::string own = kTwoConventions ? "32" : "64";
+    const std::string otherFolder = kTwoConventions ? "bin\\x64" : "bin\\x86";
+    const std::string ownMachine = kTwoConventions ? "x86（32 位）" : "x64（64 位）";
+    const std::string notADll = "ONDRELDRV.dll 不是 Windows 的 DLL 文件（";
+    const std::string notADllEnd = "），不能加载。请换上板卡厂商提供的驱动程序库。";
+
+    struct Case {
+        const char* what;
+        std::string contents;  // the file's bytes; "<folder>": a folder; "<other>": the other
+                               // bitness's library
+        LibraryProblem problem;
+        std::string text;
+    };
+    const Case cases[] = {
+#ifdef SWITCHBOARD_OTHER_BITNESS_LIBRARY
+        {"the other bitness", "<other>", LibraryProblem::WrongBitness,
+         "驱动程序库 ONDRELDRV.dll 是 " + other + " 位的，本程序是 " + own +
+             " 位的：程序只能加载与自己位数相同的库。请改用软件包 " + otherFolder + " 文件夹中的 " +
+             other + " 位程序，把 ONDRELDRV.dll 放在它旁边。"},
+#endif
+        {"another processor", headerFor(0xAA64), LibraryProblem::WrongBitness,
+         "驱动程序库 ONDRELDRV.dll 是 ARM64 处理器的，本程序是 " + ownMachine +
+             "程序，不能加载它。请向板卡厂商索取 x86（32 位）或 x64（64 位）的驱动程序库。"},
+        {"an empty file", "", LibraryProblem::NotALibrary, notADll + "文件是空的" + notADllEnd},
+        {"a text", "这不是 DLL\r\n", LibraryProblem::NotALibrary,
+         notADll + "文件开头不是 Windows 程序的文件头" + notADllEnd},
+        {"a DOS program", dosOnly, LibraryProblem::NotALibrary,
+         notADll + "只有 DOS 程序的文件头，没有 Windows 的" + notADllEnd},
+        {"a folder", "<folder>", LibraryProblem::NotALibrary,
+         notADll + "这是一个文件夹" + notADllEnd},
+    };
+    const std::wstring folder = folders.root + L"\\不能加载";
+    const std::wstring library = LibraryIn(folder);
+    for (const Case& c : cases) {
+        std::printf("  %s\n", c.what);
+        CHECK(CreateDirectoryW(folder.c_str(), nullptr));
+        if (c.contents == "<folder>") {
+            CHECK(CreateDirectoryW(library.c_str(), nullptr));
+        } else if (c.contents == "<other>") {
+            CHECK(CopyFileW((ProgramFolderOfThisTest() + L"\\OtherBitness.dll").c_str(),
+                            library.c_str(), FALSE));
+        } else {
+            HANDLE file = CreateFileW(library.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written = 0;
+            CHECK(file != INVALID_HANDLE_VALUE);
+            CHECK(WriteFile(file, c.contents.data(), static_cast<DWORD>(c.contents.size()),
+                            &written, nullptr));
+            CloseHandle(file);
+        }
+        {
+            DllBoardDriver driver(folder);
+            CHECK_EQ(driver.DrvOpen("", ""), kNotAvailable);
+            CHECK(driver.Problem().problem == c.problem);
+            CHECK_EQ(driver.Problem().text, c.text);
+            const std::string cut = ErrorText(driver);
+            CHECK(IsValidUtf8(cut));
+            // The longest run of whole characters that fits 127 bytes.
+            CHECK(cut.size() <= 127 && c.text.compare(0, cut.size(), cut) == 0);
+            CHECK(cut == c.text || cut.size() >= 125);
+            CheckNothingReachable(driver);
+        }
+        DeleteFileW(library.c_str());
+        RemoveDirectoryW(library.c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+}
+
+// The export table read from the file, for the board check's report: the stand-in's numbers
+// without names, and a library of the other bitness (the other header layout) with its name.
+TEST_CASE(TheExportTableIsReadFromTheFileWithNumbersAndNames)
+{
+    std::string listed;
+    for (const switchboard::LibraryExport& entry :
+         switchboard::ReadLibraryExports(LibraryIn(folders.incomplete)))
+        listed += std::to_string(entry.number) + entry.name + " ";
+    CHECK_EQ(listed,
+             "1 2 3 5 6 7 14 15 19 22 23 24 26 41 43 49 50 53 54 60 61 62 63 70 71 72 81 84 85 86 "
+             "96 97 101 129 130 131 132 159 160 172 1001 1002 1003 1004 1005 ");
+#ifdef SWITCHBOARD_OTHER_BITNESS_LIBRARY
+    const auto other =
+        switchboard::ReadLibraryExports(ProgramFolderOfThisTest() + L"\\OtherBitness.dll");
+    CHECK_EQ(other.size(), 1u);
+    if (!other.empty()) CHECK_EQ(other[0].name, "OtherBitnessOpen");
+#endif
+    CHECK(switchboard::ReadLibraryExports(LibraryIn(folders.empty)).empty());
 }
 
 TEST_CASE(TheLibraryIsNeverTakenFromTheCurrentDirectoryOrTheSearchPath)

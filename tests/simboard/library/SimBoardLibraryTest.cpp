@@ -16,6 +16,7 @@
 #include "app/StatusRefresh.h"
 #include "boarddriver/DllBoardDriver.h"
 #include "boarddriver/DriverExports.h"
+#include "boarddriver/StackKeepingCall.h"
 #include "callcontrol/CallControl.h"
 #include "callcontrol/ChannelTable.h"
 #include "callcontrol/VoiceFiles.h"
@@ -34,11 +35,28 @@ std::wstring ProgramFolder()
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
+// The folder of the library under test: the program folder, or the folder below it that
+// SWITCHBOARD_TEST_LIBRARY_FOLDER names (cdecl: the library built with __cdecl operations).
+// The prompts stay where the program folder finds them.
+std::wstring LibraryFolderName()
+{
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length =
+        GetEnvironmentVariableW(L"SWITCHBOARD_TEST_LIBRARY_FOLDER", name, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(name, length) : std::wstring();
+}
+
+std::wstring LibraryFolder()
+{
+    const std::wstring name = LibraryFolderName();
+    return name.empty() ? ProgramFolder() : ProgramFolder() + L"\\" + name;
+}
+
 // The library's named controls, found by name in the module the binding loaded.
 class LibraryControls {
 public:
     LibraryControls()
-        : module_(LoadLibraryExW((ProgramFolder() + L"\\ONDRELDRV.dll").c_str(), nullptr,
+        : module_(LoadLibraryExW((LibraryFolder() + L"\\ONDRELDRV.dll").c_str(), nullptr,
                                  LOAD_WITH_ALTERED_SEARCH_PATH))
     {
     }
@@ -79,7 +97,7 @@ class SimBoardLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(controls.Module(), nullptr) << "ONDRELDRV.dll is not beside the test";
+        ASSERT_NE(controls.Module(), nullptr) << "ONDRELDRV.dll is not in the library's folder";
         // Prompts resolve against the program folder, two folders below demowav\.
         SetCurrentDirectoryW(ProgramFolder().c_str());
         FIND(controls, SimUseVirtualTime)();
@@ -95,7 +113,7 @@ protected:
     }
 
     LibraryControls controls;
-    DllBoardDriver driver{ProgramFolder()};
+    DllBoardDriver driver{LibraryFolder()};
     ChannelTable table;
     testing::MemoryListView list;
 };
@@ -108,6 +126,23 @@ TEST_F(SimBoardLibraryTest, ExportsEveryOperationByNumberAndNoneByName)
     EXPECT_EQ(GetProcAddress(controls.Module(), #name), nullptr) << #name " has a name";
     SWITCHBOARD_DRIVER_OPERATIONS(SWITCHBOARD_EXPECT_EXPORT)
 #undef SWITCHBOARD_EXPECT_EXPORT
+}
+
+// On 32-bit the library's operations may take their arguments off the stack themselves
+// (__stdcall, the program folder's library) or leave them to the program (__cdecl, the cdecl
+// folder's); the binding takes both, and tells which it met. 64-bit has one convention.
+TEST_F(SimBoardLibraryTest, TheBindingTakesTheLibrarysCallingConventionAndSaysWhichItIs)
+{
+    ASSERT_TRUE(StartBoard(table, driver, list).opened);
+    const DllBoardDriver::ConventionSeen& seen = driver.Convention();
+    EXPECT_EQ(seen.otherAmount, 0) << seen.firstOther;
+    if (!SWITCHBOARD_STACK_KEEPING_CALL) {
+        EXPECT_EQ(seen.calleePopped + seen.callerPopped, 0);
+        return;
+    }
+    const bool callerPops = LibraryFolderName() == L"cdecl";
+    EXPECT_EQ(seen.calleePopped > 0, !callerPops);
+    EXPECT_EQ(seen.callerPopped > 0, callerPops);
 }
 
 TEST_F(SimBoardLibraryTest, ACallRingsInIsAnsweredAndHearsTheWelcome)
@@ -181,7 +216,7 @@ TEST_F(SimBoardLibraryTest, TheWorldAroundTheLibrarysBoardIsSimBoards)
 {
     std::string problem;
     const std::unique_ptr<LibraryBoardWorld> world =
-        LibraryBoardWorld::Open(ProgramFolder(), problem);
+        LibraryBoardWorld::Open(LibraryFolder(), problem);
     ASSERT_NE(world, nullptr) << problem;
     ASSERT_TRUE(StartBoard(table, driver, list).opened);
     EXPECT_EQ(world->ChannelCount(), 8);
@@ -234,7 +269,7 @@ TEST_F(SimBoardLibraryTest, WhatAPartySaysIsHeardAcrossTheLibraryByThePartyJoine
 {
     std::string problem;
     const std::unique_ptr<LibraryBoardWorld> world =
-        LibraryBoardWorld::Open(ProgramFolder(), problem);
+        LibraryBoardWorld::Open(LibraryFolder(), problem);
     ASSERT_NE(world, nullptr) << problem;
     ASSERT_TRUE(StartBoard(table, driver, list).opened);
     ASSERT_TRUE(world->IncomingCall(0, std::string("13800138000")));
