@@ -52,7 +52,8 @@ namespace switchboard {
 // |                         | its extension to let go           | AwaitRecordStart
 // |                         | the same, line idle; a release    | TrunkIdle
 // | 13 StationIdle          | the handset lifted                | StationOffHook
-// |                         | a ring (wins over a lift)         | StationRinging
+// |                         | a ring (wins over a lift); a lift | StationRinging
+// |                         |   while a caller of ours rings it |
 // | 14 StationOffHook       | a first key: 0, a trunk idle      | DialingOut
 // |                         |   2                               | DialingExtension
 // |                         |   0, every trunk busy; any other  | AwaitHangup
@@ -90,7 +91,6 @@ namespace switchboard {
 // | 14 StationOffHook       | the first idle trunk, on a 0      | TrunkIdle -> TrunkTalk
 // | 15 DialingOut           | its trunk, when it gives up       | TrunkTalk -> TrunkIdle
 // | 16 StationRinging       | its trunk caller, unanswered      | TrunkRingback -> AwaitRecordStart
-// |                         |   the same, that line lost        | LineLost -> AwaitRecordStart
 // | 18 StationTalk          | its partner, at the clear-down    | TrunkTalk -> TrunkIdle
 // |                         |                                   | StationTalk -> AwaitHangup
 // |                         |   the same, that line lost        | LineLost -> TrunkIdle
@@ -162,6 +162,7 @@ private:
 
     // Station states.
     void StationIdle(int ch);
+    bool IsBeingRung(int station) const;
     void StationOffHook(int ch);
     bool DialingGivenUp(int ch);
     void DialingOut(int ch);

@@ -43,6 +43,13 @@ int FirstIdleTrunk(const ChannelTable& table)
 void CallControl::StationIdle(int ch)
 {
     ChannelRecord& station = Record(ch);
+    // Lifted just as a caller rang it, before this poll saw the ring (the board rings no lifted
+    // handset, and a lift ends a ring): an answer, made by way of the ring.
+    if (driver_.DrvIsOffHook(ch) != 0 && IsBeingRung(ch)) {
+        station.since = clock_.Now();
+        station.state = CallState::StationRinging;
+        return;
+    }
     if (driver_.DrvIsOffHook(ch) != 0) {
         driver_.DrvClearDtmf(ch);
         StartExtensionRecording(ch, kOffHookRecordingStart);
@@ -54,6 +61,16 @@ void CallControl::StationIdle(int ch)
         station.since = clock_.Now();
         station.state = CallState::StationRinging;
     }
+}
+
+// A caller of ours waits for this station's answer: a trunk in TrunkRingback or an extension in
+// StationRingback that names it back.
+bool CallControl::IsBeingRung(int station) const
+{
+    const int caller = LinkedPeer(station);
+    if (caller == -1) return false;
+    const std::uint16_t state = Record(caller).state;
+    return state == CallState::TrunkRingback || state == CallState::StationRingback;
 }
 
 // 30 s without a key give the signal tone; a handset put down ends the dialling quietly. Either
@@ -200,7 +217,10 @@ void CallControl::StationRinging(int ch)
     }
 }
 
-// The rung extension gives up; a trunk caller still on the line is offered a voice message.
+// The rung extension gives up; a trunk caller still on the line is offered a voice message. A
+// trunk whose line was lost is no longer waiting for this ring: its call is gone, and its own
+// LineLost handling takes it back to idle (an offer would record an empty line over the last
+// real message).
 void CallControl::EndRingingUnanswered(int ch)
 {
     ChannelRecord& station = Record(ch);
@@ -212,7 +232,8 @@ void CallControl::EndRingingUnanswered(int ch)
         ChannelRecord& callerRecord = Record(caller);
         callerRecord.lineState = static_cast<std::uint16_t>(driver_.DrvLineState(caller));
         const bool onTheLine =
-            callerRecord.lineState != kLineIdle && callerRecord.lineState != kLineNotRead;
+            callerRecord.lineState != kLineIdle && callerRecord.lineState != kLineNotRead &&
+            callerRecord.lineState != kLineLost && callerRecord.state != CallState::LineLost;
         if (onTheLine && !IsStationType(callerRecord.type)) OfferMessage(caller);
     }
     if (station.peer != -1) {

@@ -201,6 +201,82 @@ TEST_F(StationCall, ExtensionCallerIsAnsweredWithoutConnectAndFollowsByChannelOr
     }
 }
 
+// A handset lifted just as a caller rang it, before the extension's own poll saw the ring (the
+// board rings no lifted handset, and a lift ends a ring): the lift answers the call, by way of
+// StationRinging, instead of leaving the caller waiting on an extension that went to dial.
+TEST_F(StationCall, AHandsetLiftedJustAsACallerRangItAnswers)
+{
+    struct Case {
+        const char* name;
+        int caller;
+        CallState callerState;
+        Calls answer;  // the called extension's acts at the answer
+        CallState callerThen;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a trunk caller", kTrunk0, TrunkRingback,
+         {"DrvStopPlay(0)", "DrvStopTone(2)", R"(DrvRecordFile(2,".\UserCh2000.wav","",1,-1,0,0))",
+          "DrvConnect(2,10,0,10)"}, TrunkTalk},
+        {"an extension caller", kStation2002, StationRingback,
+         {"DrvStopTone(2)", R"(DrvRecordFile(2,".\UserCh2000.wav","",1,-1,0,0))"}, StationTalk},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({2, 2, 1, 1, 1});
+        Line(c.caller).lineState = kLineOffHook;
+        Line(c.caller).offHook = 1;
+        Line(c.caller).playing = 1;
+        Link(c.caller, c.callerState, kStation2000, StationIdle);  // the ring was just made
+        Line(kStation2000).offHook = 1;                            // and the handset lifted
+        StepFresh();
+        EXPECT_EQ(Rec(kStation2000).state, StationRinging);
+        EXPECT_EQ(Only(driver.calls, {"DrvRecordFile"}), Calls{}) << "the answer starts it";
+        StepFresh();
+        EXPECT_EQ(Did(), c.answer);
+        EXPECT_EQ(Rec(kStation2000).state, StationTalk);
+        EXPECT_EQ(Rec(kStation2000).peer, c.caller);
+        StepFresh();
+        EXPECT_EQ(Rec(c.caller).state, c.callerThen);
+        EXPECT_EQ(Rec(c.caller).peer, kStation2000);
+    }
+}
+
+// A trunk whose line is lost while it rings an extension has lost its caller. The ring that ends
+// unanswered offers it no message (that would record an empty line over the last real one): the
+// trunk's lost line takes it back to idle once the line is back, whichever of the two is polled
+// first.
+TEST_F(StationCall, ARingEndingUnansweredOffersNoMessageOnALostLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> types;
+        int trunk, station;
+    };
+    const Case cases[] = {
+        {"the trunk polled first", {2, 1}, 0, 1},
+        {"the extension polled first", {1, 2}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.types);
+        Line(c.trunk).lineState = kLineLost;
+        Line(c.trunk).playing = 1;
+        Line(c.station).ringing = 1;
+        Link(c.trunk, TrunkRingback, c.station, StationRinging);
+        clock.Advance(15);
+        Step();
+        EXPECT_EQ(Rec(c.station).state, StationIdle);
+        EXPECT_EQ(Rec(c.trunk).state, LineLost);
+        Line(c.trunk).lineState = kLineOffHook;  // the line is back, the call on it gone
+        Step();
+        Step();
+        EXPECT_EQ(Rec(c.trunk).state, TrunkIdle);
+        EXPECT_EQ(Only(driver.calls, {"DrvQueuePlayFile", "DrvRecordFile"}), Calls{});
+    }
+}
+
 TEST_F(StationCall, ExtensionCallerHangingUpEndsTheRing)
 {
     // Its line already reads idle: the rung extension goes straight back to idle.
