@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <regex>
 #include <system_error>
@@ -256,29 +257,47 @@ std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& hostPath
         std::filesystem::remove(std::filesystem::u8path(tempPath), error);
         return nullptr;
     }
+    // The library reads a VOC file's length from the file itself, however long.
+    const std::int64_t capacity =
+        EndsWithVoc(hostPath) ? std::numeric_limits<std::int64_t>::max() : kLongestWavSamples;
     return std::unique_ptr<RecordingFile>(
-        new RecordingFile(file, std::move(created), std::move(tempPath), targetPath));
+        new RecordingFile(file, std::move(created), std::move(tempPath), targetPath, capacity));
 }
 
 RecordingFile::RecordingFile(void* file, NewFile created, std::string tempPath,
-                             std::string targetPath)
+                             std::string targetPath, std::int64_t capacity)
     : file_(file),
       created_(std::move(created)),
       tempPath_(std::move(tempPath)),
-      targetPath_(std::move(targetPath))
+      targetPath_(std::move(targetPath)),
+      capacity_(capacity)
 {
 }
+
+std::string LongestWavText()
+{
+    const std::int64_t seconds = kLongestWavSamples / kLineRate;
+    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min " +
+           std::to_string(seconds % 60) + " s";
+}
+
+std::int64_t RecordingFile::Room() const { return capacity_ - samplesWritten_ - pendingSilence_; }
 
 RecordingFile::~RecordingFile() { Finish(); }
 
 bool RecordingFile::Write(const std::int16_t* samples, std::size_t count)
 {
     if (file_ == nullptr || Failed()) return false;
+    count =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), Room()));
     if (count == 0) return true;
     return WritePendingSilence() && WriteSamples(samples, count);
 }
 
-void RecordingFile::WriteSilence(std::size_t count) { pendingSilence_ += count; }
+void RecordingFile::WriteSilence(std::size_t count)
+{
+    pendingSilence_ += std::min<std::int64_t>(static_cast<std::int64_t>(count), Room());
+}
 
 bool RecordingFile::WriteSamples(const std::int16_t* samples, std::size_t count)
 {
@@ -295,19 +314,20 @@ bool RecordingFile::WriteSamples(const std::int16_t* samples, std::size_t count)
 // The last sample is written so that the file really reaches its length.
 bool RecordingFile::WritePendingSilence()
 {
-    std::size_t count = std::exchange(pendingSilence_, 0);
+    std::int64_t count = std::exchange(pendingSilence_, 0);
     if (count == 0) return true;
     static const std::int16_t zeros[4096] = {};
     auto* file = static_cast<SNDFILE*>(file_);
     if (count > 1 && sf_seek(file, static_cast<sf_count_t>(count - 1), SEEK_CUR) >= 0) {
         if (!WriteSamples(zeros, 1)) return false;
-        samplesWritten_ += static_cast<std::int64_t>(count - 1);
+        samplesWritten_ += count - 1;
         return true;
     }
     while (count > 0) {
-        const std::size_t part = std::min(count, std::size(zeros));
+        const auto part = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(std::size(zeros))));
         if (!WriteSamples(zeros, part)) return false;
-        count -= part;
+        count -= static_cast<std::int64_t>(part);
     }
     return true;
 }

@@ -49,6 +49,14 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeAudio(const std::string& 
 // grew past a limit) has failed: it takes no more samples, and Finish throws it away, leaving
 // the file it would have replaced as it was. So does a recording of no samples at all, without
 // failing: an empty recording never replaces the last real one.
+//
+// A WAV file's header counts its bytes in 32 bits, so it holds kLongestWavSamples at most (74 h
+// 33 min at 8 kHz). A recording that reaches that is full: it takes no more, and Finish puts it
+// in place whole, with a header that tells its true length.
+inline constexpr std::int64_t kLongestWavSamples = (0xFFFF'FFFFll - 4095) / 2;
+// "74 h 33 min 55 s": how long that is, for messages.
+std::string LongestWavText();
+
 class RecordingFile {
 public:
     // Null when the recording cannot start, with the reason in `problem`.
@@ -57,9 +65,13 @@ public:
     RecordingFile(const RecordingFile&) = delete;
     RecordingFile& operator=(const RecordingFile&) = delete;
 
-    // False once the recording has failed (now or before).
+    // False once the recording has failed (now or before). Of a write that would take it past
+    // its room, only what fits is kept.
     bool Write(const std::int16_t* samples, std::size_t count);
     void WriteSilence(std::size_t count);
+    // How many more samples the file holds; once none, it is full.
+    std::int64_t Room() const;
+    bool Full() const { return Room() == 0; }
 
     enum class End {
         InPlace,  // the file is in place
@@ -75,7 +87,8 @@ public:
     const std::string& TargetPath() const { return targetPath_; }
 
 private:
-    RecordingFile(void* file, NewFile created, std::string tempPath, std::string targetPath);
+    RecordingFile(void* file, NewFile created, std::string tempPath, std::string targetPath,
+                  std::int64_t capacity);
     bool WriteSamples(const std::int16_t* samples, std::size_t count);
     bool WritePendingSilence();
     void Fail(const std::string& why);
@@ -86,7 +99,9 @@ private:
     NewFile created_;
     std::string tempPath_;
     std::string targetPath_;
-    std::size_t pendingSilence_ = 0;  // samples of silence not yet in the file
+    std::int64_t capacity_;            // the most samples the file holds
+    std::int64_t pendingSilence_ = 0;  // samples of silence not yet in the file (days of it
+                                       // outgrow a 32-bit size_t)
     std::int64_t samplesWritten_ = 0;
     std::string failure_;
     std::optional<End> end_;

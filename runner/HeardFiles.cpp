@@ -19,7 +19,7 @@ bool HeardFiles::Add(SimBoardWorld& board, int ch, const std::string& path, int 
     return true;
 }
 
-void HeardFiles::CatchUp(SimBoardWorld& board)
+std::vector<std::string> HeardFiles::CatchUp(SimBoardWorld& board)
 {
     std::array<std::int16_t, 8000> heard;
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -42,6 +42,32 @@ void HeardFiles::CatchUp(SimBoardWorld& board)
             }
         }
     }
+    return EndFullFiles(board);
+}
+
+std::vector<std::string> HeardFiles::EndFullFiles(SimBoardWorld& board)
+{
+    std::vector<std::string> ended;
+    for (auto file = files_.begin(); file != files_.end();) {
+        if (!file->writer->Full()) {
+            ++file;
+            continue;
+        }
+        if (file->writer->Finish() == audio::RecordingFile::End::Failed) {
+            ended.push_back("the file \"" + file->path + "\" of listen failed (" +
+                            file->writer->Failure() + ")");
+        } else {
+            ended.push_back("the listen at line " + std::to_string(file->line) + " into \"" +
+                            file->path + "\" reached the most a WAV file holds (" +
+                            audio::LongestWavText() + ") and ended there; the file holds it whole");
+        }
+        const int ch = file->channel;
+        file = files_.erase(file);
+        if (std::none_of(files_.begin(), files_.end(),
+                         [ch](const File& other) { return other.channel == ch; }))
+            board.StopHearing(ch);
+    }
+    return ended;
 }
 
 std::vector<HeardFiles::Writing> HeardFiles::Files() const
@@ -58,8 +84,7 @@ void HeardFiles::Follow(SimBoardWorld& board)
 
 std::vector<std::string> HeardFiles::Finish(SimBoardWorld& board)
 {
-    CatchUp(board);
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = CatchUp(board);
     for (File& file : files_) {
         if (file.writer->Finish() == audio::RecordingFile::End::Failed)
             problems.push_back("the file \"" + file.path + "\" of listen failed (" +

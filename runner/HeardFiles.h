@@ -16,8 +16,9 @@ public:
     // From now on writes what the party on `ch` hears into `path` (UTF-8), for the script's
     // `line`. False, with the reason in `problem`, when the file cannot be made.
     bool Add(SimBoardWorld& board, int ch, const std::string& path, int line, std::string& problem);
-    // Writes what has been heard up to the board's present.
-    void CatchUp(SimBoardWorld& board);
+    // Writes what has been heard up to the board's present. A file that this fills (a WAV file
+    // holds 74 h 33 min) is put in place and ends its listen; returns what to say of each.
+    std::vector<std::string> CatchUp(SimBoardWorld& board);
     // The board was replaced by `board`: hears the same channels on it from now on.
     void Follow(SimBoardWorld& board);
     // Ends every file; returns what went wrong with any, one line each.
@@ -33,6 +34,8 @@ public:
     std::vector<Writing> Files() const;
 
 private:
+    std::vector<std::string> EndFullFiles(SimBoardWorld& board);
+
     struct File {
         int channel;
         std::string path;

@@ -179,12 +179,19 @@ void ScenarioRunner::AdvanceTo(std::int64_t ms)
         World().AdvanceTo(nextTickMs_);
         session_->Tick();
         ReportBoardNotices();
-        if (!heard_.Empty()) heard_.CatchUp(World());
+        CatchUpListening();
         nextTickMs_ += kPollPeriodMs;
     }
     World().AdvanceTo(ms);
     ReportBoardNotices();
-    if (!heard_.Empty()) heard_.CatchUp(World());
+    CatchUpListening();
+}
+
+// A listen whose file is full has ended: the script goes on, and its output says so.
+void ScenarioRunner::CatchUpListening()
+{
+    if (heard_.Empty()) return;
+    for (const std::string& ended : heard_.CatchUp(World())) out_ << "note: " << ended << '\n';
 }
 
 BoardDriver& ScenarioRunner::Driver()
@@ -442,6 +449,7 @@ ScenarioRunner::Outcome ScenarioRunner::Listen(const ScriptCommand& command)
     if (!user.empty())
         return CannotRun(command, "cannot listen into " + Quoted(command.text) + ": " + user +
                                       "; choose another file");
+    CatchUpListening();  // what the other listens heard before this one, said before it starts
     std::string problem;
     if (!heard_.Add(World(), command.channel, path.u8string(), command.line, problem))
         return CannotRun(command, "cannot write the file " + Quoted(command.text) + ": " + problem);
@@ -484,7 +492,8 @@ void ScenarioRunner::FinishListening()
 void ScenarioRunner::ReportBoardNotices()
 {
     for (const BoardNotice& notice : World().TakeNotices()) {
-        if (notice.kind == BoardNotice::Kind::RecordingFailed) {
+        if (notice.kind == BoardNotice::Kind::RecordingFailed ||
+            notice.kind == BoardNotice::Kind::RecordingFull) {
             out_ << "note: " << NoticeText(notice) << '\n';
         } else {
             out_.flush();

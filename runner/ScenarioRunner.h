@@ -79,6 +79,7 @@ private:
     // channel, a party's voice, the program; "" when nobody does.
     std::string UserOf(const std::filesystem::path& file) const;
     void FinishListening();
+    void CatchUpListening();
 
     // Time: moves the board on, running every tick that falls due on the way.
     void AdvanceTo(std::int64_t ms);

@@ -122,6 +122,10 @@ std::string NoticeText(const BoardNotice& notice)
     case BoardNotice::Kind::UnreadableAudio:
         return std::string(when) + ": cannot read the audio file \"" + notice.path + "\" (" +
                notice.reason + "); it plays for no time";
+    case BoardNotice::Kind::RecordingFull:
+        return std::string(when) + ", channel " + std::to_string(notice.channel) +
+               ": the recording \"" + notice.path + "\" " + notice.reason +
+               ", and ended there; the file holds it whole";
     }
     return {};
 }

@@ -37,8 +37,17 @@ void SimBoard::RenderRecording(int ch, std::int64_t toMs)
         AddHeard(ch, from, *mix_);
         if (!line.Record(*mix_)) break;
     }
-    // A file that takes no more ends the recording at once, as if it had been stopped.
-    if (line.RecordingFailed()) EndRecording(ch);
+    // A file that takes no more ends the recording at once, as if it had been stopped: thrown
+    // away when it failed, in place when it is full.
+    if (line.RecordingFailed()) {
+        EndRecording(ch);
+    } else if (line.RecordingFull()) {
+        // Said as of the moment it filled, which a long step of the board's time may have passed.
+        notices_.push_back({BoardNotice::Kind::RecordingFull,
+                            line.RecordedTo() / sim::kSamplesPerMs, ch, line.RecordingPath(),
+                            "reached the most a WAV file holds (" + audio::LongestWavText() + ")"});
+        EndRecording(ch);
+    }
 }
 
 void SimBoard::StopRecording(int ch, std::int64_t atMs)

@@ -68,6 +68,7 @@ struct BoardNotice {
         RecordingFailed,  // thrown away; the file it would have replaced is kept as it was
         UnreadableAudio,  // a file given to play cannot be read: it plays for no time; said
                           // once per file, with no channel
+        RecordingFull,    // ended by itself, in place, at the most its file holds
     };
     Kind kind = Kind::RecordingFailed;
     std::int64_t atMs = 0;

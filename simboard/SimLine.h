@@ -163,9 +163,11 @@ public:
     // When the recording ends by itself if nobody stops it.
     std::int64_t RecordingAutoEndMs() const;
     std::int64_t RecordedTo() const;  // the sample the file takes next
-    // Writes the next stretch, from RecordedTo(); false when the file takes no more.
+    // Writes the next stretch, from RecordedTo(), as far as the file holds; false when the file
+    // takes no more.
     bool Record(audio::AudioMix& mix);
     bool RecordingFailed() const { return recordFile_->Failed(); }
+    bool RecordingFull() const { return recordFile_->Full(); }
     const std::string& RecordingFailure() const { return recordFile_->Failure(); }
     const std::string& RecordingTargetPath() const { return recordFile_->TargetPath(); }
     // Ends the file; the counters stop at what it really took. The file can still be asked

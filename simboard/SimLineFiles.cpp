@@ -83,14 +83,15 @@ std::int64_t SimLine::RecordedTo() const
 
 bool SimLine::Record(audio::AudioMix& mix)
 {
-    const std::size_t count = mix.Size();
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(mix.Size()), recordFile_->Room()));
     if (mix.Silent()) {
         recordFile_->WriteSilence(count);
     } else if (!recordFile_->Write(mix.Samples(), count)) {
         return false;
     }
     samplesWritten_ += static_cast<std::int64_t>(count);
-    return true;
+    return !recordFile_->Full();
 }
 
 audio::RecordingFile::End SimLine::FinishRecording()

@@ -84,6 +84,8 @@ static_assert(SIM_NOTICE_RECORDING_FAILED ==
               static_cast<int>(switchboard::BoardNotice::Kind::RecordingFailed));
 static_assert(SIM_NOTICE_UNREADABLE_AUDIO ==
               static_cast<int>(switchboard::BoardNotice::Kind::UnreadableAudio));
+static_assert(SIM_NOTICE_RECORDING_FULL ==
+              static_cast<int>(switchboard::BoardNotice::Kind::RecordingFull));
 
 }  // namespace
 

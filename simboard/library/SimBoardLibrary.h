@@ -86,6 +86,7 @@ typedef struct SimChannelView {
 enum {
     SIM_NOTICE_RECORDING_FAILED = 0, /* thrown away; an earlier file of that name is kept */
     SIM_NOTICE_UNREADABLE_AUDIO = 1, /* a file given to play cannot be read; once per file */
+    SIM_NOTICE_RECORDING_FULL = 2,   /* ended by itself, in place, at the most its file holds */
 };
 
 /* Something the board could not do, as SimBoard's BoardNotice. Texts as in SimChannelView. */

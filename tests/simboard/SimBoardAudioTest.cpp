@@ -229,6 +229,31 @@ TEST_F(SimBoardAudioTest, RecordingAppearsOnlyWhenItEndsWithTheLengthRecorded)
     EXPECT_EQ(board.DrvIsPlaying(2), 0);
 }
 
+// An extension left recording over a long weekend: the recording ends by itself once its WAV
+// file holds all it can (74 h 33 min), in place and whole, and the board says so, as of that
+// moment, however far its time then moved at once. (Silence takes next to no room on disk.)
+TEST_F(SimBoardAudioTest, ARecordingThatFillsItsWavFileEndsThereInPlaceAndIsSaid)
+{
+    ASSERT_EQ(board.DrvRecordFile(2, ".\\UserCh2000.wav", "", 1, 0, 0, 0), 0);
+    const std::int64_t fullMs = audio::kLongestWavSamples / 8;
+    board.AdvanceTo(fullMs - 1000);
+    EXPECT_GT(board.DrvIsRecording(2), 0);
+    EXPECT_TRUE(board.TakeNotices().empty());
+    board.AdvanceTo(96LL * 3600 * 1000);  // four days
+    EXPECT_EQ(board.DrvIsRecording(2), 0);
+    EXPECT_EQ(board.DrvRecordTime(2), static_cast<int>(fullMs / 1000));
+    const std::vector<BoardNotice> notices = board.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, BoardNotice::Kind::RecordingFull);
+    EXPECT_EQ(notices[0].channel, 2);
+    EXPECT_EQ(notices[0].atMs, fullMs);
+    EXPECT_EQ(NoticeText(notices[0]),
+              "268435.200 s, channel 2: the recording \".\\UserCh2000.wav\" reached the most a WAV "
+              "file holds (74 h 33 min 55 s), and ended there; the file holds it whole");
+    EXPECT_EQ(audio::ReadAudioInfo((folder / "UserCh2000.wav").string()).lengthMs, fullMs);
+    EXPECT_TRUE(FilesStartingWith(".UserCh2000").empty()) << "no temporary file left behind";
+}
+
 TEST_F(SimBoardAudioTest, NameEndingInVocRecordsCreativeVoc)
 {
     for (const char* name : {"test.voc", "LOUD.VOC", "test.voc.wav"}) {
