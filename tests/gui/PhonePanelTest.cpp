@@ -12,7 +12,6 @@
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
-#include <unistd.h>
 
 #include "app/window/BoardChoice.h"
 #include "simboard/SimBoard.h"
@@ -225,12 +224,19 @@ TEST_F(PhonePanelTest, AnExtensionUserLiftsTheHandsetDialsAndPutsItDown)
     EXPECT_FALSE(board.Channel(1).cut);
 }
 
+// A folder of the test's own, for its voice files.
+std::filesystem::path VoiceFolder()
+{
+    return std::filesystem::temp_directory_path() /
+           (std::string("switchboard-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 // A person without a microphone still speaks: a card's party says a voice file chosen on the
 // card, as the runner's `say` does, and the card shows what it says; pressed again, silence.
 TEST_F(PhonePanelTest, ACardsPartySaysAChosenVoiceFileAndFallsSilentAgain)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("panel-voice-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = VoiceFolder();
     std::filesystem::create_directories(folder);
     WriteWav(folder / "hello.wav", 1);
     ChannelCard& card = panel->Card(1);
@@ -258,8 +264,7 @@ TEST_F(PhonePanelTest, ACardsPartySaysAChosenVoiceFileAndFallsSilentAgain)
 // Why a file cannot be said, where a person reads it.
 TEST_F(PhonePanelTest, AVoiceFileThatCannotBeSaidIsRefusedWithTheReason)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("panel-voice-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = VoiceFolder();
     std::filesystem::create_directories(folder / "voices.wav");
     std::ofstream(folder / "notes.wav") << "not a sound\n";
     WriteWav(folder / "slow.wav", 1, 20);
