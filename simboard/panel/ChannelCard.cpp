@@ -24,9 +24,21 @@ constexpr const char* kWidestStatusLine = "外拨已接通：12345678901#";
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Labels change only when their text does, so the panel does not flicker at every refresh.
+// Under GTK a button relabelled once shown gets a new label inside it, which is laid out only
+// when the button is laid out again, and until then it stayed blank (挂机, 不说了): the button
+// is laid out again at once.
 void SetLabelIfChanged(wxWindow* window, const wxString& label)
 {
-    if (window != nullptr && window->GetLabel() != label) window->SetLabel(label);
+    if (window == nullptr || window->GetLabel() == label) return;
+    window->SetLabel(label);
+#ifdef __WXGTK__
+    if (dynamic_cast<wxAnyButton*>(window) != nullptr) {
+        GtkWidget* button = GTK_WIDGET(window->GetHandle());
+        GtkAllocation place;
+        gtk_widget_get_allocation(button, &place);
+        if (place.width > 1) gtk_widget_size_allocate(button, &place);
+    }
+#endif
 }
 
 // GTK's theme makes text fields and buttons as tall as two lines of the panel's small font; the

@@ -17,8 +17,8 @@
 
 #include "app/window/BoardChoice.h"
 #include "simboard/panel/PhonePanel.h"
+#include "tests/gui/GtkView.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/gui/XWindowId.h"
 
 namespace switchboard::testing {
 namespace {
@@ -290,6 +290,28 @@ TEST(DesktopTest, AfterACallTheSpaceBarDoesNotCutTheLine)
         EXPECT_FALSE(cut) << "the space bar cut the line";
         EXPECT_TRUE(focusOnTheField) << "the keyboard went nowhere, or somewhere harmful";
     }
+}
+
+// A button relabelled as the board changes shows its new label: the lifted handset's button read
+// 挂机 to the program but was blank on the screen.
+TEST(DesktopTest, ARelabelledButtonShowsItsNewLabel)
+{
+    wxButton* handset = nullptr;
+    bool shown = false;
+    WhileTheProgramRuns({
+        WaitUntilPlaced(),
+        Do([&](SwitchboardDialog& dialog) {
+            Click(dialog.StartButton());
+            handset = FindButton(FindPanel()->Card(4), "摘机");
+            ClickAt(handset->GetScreenRect());
+        }),
+        WaitFor([&] { return handset->GetLabel() == wxString::FromUTF8("挂机"); }),
+        WaitFor([&] {
+            return shown =
+                       LabelWidthInside(*handset) >= handset->GetTextExtent(handset->GetLabel()).x;
+        }),
+    });
+    EXPECT_TRUE(shown) << "a blank button";
 }
 
 }  // namespace
