@@ -55,8 +55,8 @@ ChosenBoard SimulatedBoard()
         sim.AdvanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
         SayNotices(sim);
     };
-    chosen.showPanel = [&sim, catchUp = chosen.beforeTick](wxDialog& dialog) {
-        ShowPhonePanelBeside(dialog, sim, ExtensionNumbersOf(sim), catchUp);
+    chosen.showPanel = [&sim, catchUp = chosen.beforeTick](SwitchboardDialog& dialog) {
+        ShowPhonePanelBeside(dialog, dialog.StartButton(), sim, ExtensionNumbersOf(sim), catchUp);
     };
     chosen.driver = std::move(board);
     return chosen;
@@ -84,8 +84,8 @@ ChosenBoard DriverLibrary(const wxString& programFolder)
     std::shared_ptr<LibraryBoardWorld> world = LibraryBoardWorld::Open(folder, notSimulated);
     if (world) {
         chosen.beforeTick = [world] { SayNotices(*world); };
-        chosen.showPanel = [world](wxDialog& dialog) {
-            ShowPhonePanelBeside(dialog, *world, ExtensionNumbersOf(*world));
+        chosen.showPanel = [world](SwitchboardDialog& dialog) {
+            ShowPhonePanelBeside(dialog, dialog.StartButton(), *world, ExtensionNumbersOf(*world));
         };
     }
     return chosen;

@@ -1,11 +1,14 @@
 #include "simboard/panel/ChannelCard.h"
 
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
+#include "audio/AudioFiles.h"
 #include "boarddriver/BoardCodes.h"
 #include "simboard/panel/ChannelStatusText.h"
 
@@ -21,26 +24,37 @@ constexpr const char* kWidestStatusLine = "外拨已接通：12345678901#";
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Labels change only when their text does, so the panel does not flicker at every refresh.
+// Under GTK a button relabelled once shown gets a new label inside it, which is laid out only
+// when the button is laid out again, and until then it stayed blank (挂机, 不说了): the button
+// is laid out again at once.
 void SetLabelIfChanged(wxWindow* window, const wxString& label)
 {
-    if (window != nullptr && window->GetLabel() != label) window->SetLabel(label);
-}
-
-void EnableIf(wxWindow* window, bool enabled)
-{
-    if (window != nullptr && window->IsEnabled() != enabled) window->Enable(enabled);
+    if (window == nullptr || window->GetLabel() == label) return;
+    window->SetLabel(label);
+#ifdef __WXGTK__
+    if (dynamic_cast<wxAnyButton*>(window) != nullptr) {
+        GtkWidget* button = GTK_WIDGET(window->GetHandle());
+        GtkAllocation place;
+        gtk_widget_get_allocation(button, &place);
+        if (place.width > 1) gtk_widget_size_allocate(button, &place);
+    }
+#endif
 }
 
 // GTK's theme makes text fields and buttons as tall as two lines of the panel's small font; the
 // cards of a whole board must fit on a small screen, so the card's controls are made just tall
-// enough for their text.
+// enough for their text. The theme eases buttons into a new style over 200 ms (a CSS
+// transition): a control measured within that time (the handset's toggle, its state set as it
+// is made) took whatever height the easing had reached, so its row came out different at each
+// start. Without the easing the compact height holds from the start.
 void MakeCompact(wxWindow& control)
 {
 #ifdef __WXGTK__
     GtkCssProvider* style = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
-        style, "entry, button { min-height: 0; padding-top: 1px; padding-bottom: 1px; }", -1,
-        nullptr);
+        style,
+        "entry, button { min-height: 0; padding-top: 1px; padding-bottom: 1px; transition: none; }",
+        -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(control.GetHandle())),
                                    GTK_STYLE_PROVIDER(style),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -83,7 +97,11 @@ ChannelCard::ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch,
     statusText = new wxStaticText(inside, wxID_ANY, "\n\n\n");
     // Wide enough for a dialled number or a recording's file name, so texts are not cut off.
     statusText->SetMinSize(wxSize(statusText->GetTextExtent(Utf8(kWidestStatusLine)).x, -1));
-    box->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 3);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(statusText, 1, wxEXPAND | wxRIGHT, 4);
+    // Beside the status lines, where the card has room, so the card is no taller for it.
+    if (IsTrunk() || IsExtension()) top->Add(MakeVoiceColumn(inside), 0, wxALIGN_TOP);
+    box->Add(top, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 3);
     hearingText = new wxStaticText(inside, wxID_ANY, "");
     box->Add(hearingText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
 
@@ -92,6 +110,16 @@ ChannelCard::ChannelCard(wxWindow* parent, SimBoardWorld& board, int ch,
         box->Add(MakeLineButtons(inside), 0, wxALL, 2);
     }
     SetSizer(box);
+
+    chooseVoiceFile = [this] {
+        wxFileDialog chooser(this, Utf8("选择这一方说的语音文件"), "", "",
+                             Utf8("语音文件 (*.wav;*.voc)|*.wav;*.WAV;*.voc;*.VOC|所有文件|*"),
+                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
+    };
+    showProblem = [this](const wxString& text) {
+        wxMessageBox(text, Utf8("模拟电话板"), wxOK | wxICON_WARNING, this);
+    };
     ShowState();
 }
 
@@ -125,6 +153,50 @@ wxSizer* ChannelCard::MakeCallRow(wxWindow* parent)
     row->Add(callerIdField, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
     row->Add(callButton, 0, wxALIGN_CENTER_VERTICAL);
     return row;
+}
+
+// The button that makes the party say a file or fall silent (labelled with its longer text
+// first, so it is wide enough for both), and what the party says.
+wxSizer* ChannelCard::MakeVoiceColumn(wxWindow* parent)
+{
+    sayingText = new wxStaticText(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                  wxST_ELLIPSIZE_MIDDLE);
+    sayButton = new wxButton(parent, wxID_ANY, Utf8("说语音文件…"), wxDefaultPosition,
+                             wxDefaultSize, wxBU_EXACTFIT);
+    sayButton->SetMinSize(
+        wxSize(sayButton->GetTextExtent(sayButton->GetLabel()).x + kButtonMargin, -1));
+    sayButton->SetToolTip(Utf8("让这一方说一个语音文件（WAV 或 VOC），一遍又一遍"));
+    MakeCompact(*sayButton);
+    sayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSayButton(); });
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(sayButton, 0, wxEXPAND);
+    column->Add(sayingText, 0, wxEXPAND | wxTOP, 2);
+    return column;
+}
+
+void ChannelCard::OnSayButton()
+{
+    if (!board.Channel(ch).voicePath.empty()) {
+        Act([this] { return board.Say(ch, ""); });
+        return;
+    }
+    const wxString path = chooseVoiceFile ? chooseVoiceFile() : wxString();
+    if (!path.empty()) SayFile(path);
+}
+
+bool ChannelCard::SayFile(const wxString& path)
+{
+    const std::string utf8 = path.ToStdString(wxConvUTF8);
+    if (beforeAction) beforeAction();
+    const bool said = board.Say(ch, utf8);
+    ShowState();
+    if (!said && showProblem) {
+        // The board reads the file as the runner's `say` does; the reason is read as it does.
+        const std::string problem = audio::ReadAudioInfo(audio::HostPath(utf8)).problem;
+        showProblem(Utf8("不能说这个文件：") + path + "\n\n" +
+                    Utf8(problem.empty() ? std::string("it cannot be decoded") : problem));
+    }
+    return said;
 }
 
 wxSizer* ChannelCard::MakeKeypad(wxWindow* parent)
@@ -173,6 +245,20 @@ wxSizer* ChannelCard::MakeLineButtons(wxWindow* parent)
     handsetToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnHandsetToggle(); });
     row->Add(handsetToggle);
     return row;
+}
+
+// A control disabled while it has the focus hands it on. wxMSW gives it to the next control, as
+// Tab would and as Windows' dialogs do; a card given the focus gives it to its first control
+// that takes it. On a trunk's card during and after a call (the key, call button or 对方挂机
+// last pressed is disabled) that is 断线, and the space bar then cut the line. GTK gives it to
+// none, and the keyboard has nowhere to go. So a trunk's card hands it on itself first, to its
+// caller ID field, where a key edits the number at most: the field stays enabled for that, and
+// takes no typing while the line is busy.
+void ChannelCard::EnableIf(wxWindow* window, bool enabled)
+{
+    if (window == nullptr || window->IsEnabled() == enabled) return;
+    if (!enabled && callerIdField != nullptr && window->HasFocus()) callerIdField->SetFocus();
+    window->Enable(enabled);
 }
 
 void ChannelCard::Act(const std::function<bool()>& action)
@@ -237,7 +323,7 @@ void ChannelCard::ShowState()
         SetLabelIfChanged(statusText, Utf8(TrunkStatusText(channel)));
         const bool free = channel.party == OutsideParty::None && !channel.offHook && !channel.cut;
         EnableIf(callButton, free);
-        EnableIf(callerIdField, free);
+        if (callerIdField->IsEditable() != free) callerIdField->SetEditable(free);
         EnableIf(hangUpButton,
                  channel.party != OutsideParty::None && channel.party != OutsideParty::HungUp);
         EnableIf(answerButton, channel.party == OutsideParty::Dialled);
@@ -251,6 +337,12 @@ void ChannelCard::ShowState()
         SetLabelIfChanged(statusText, Utf8("（不可操作）"));
     }
     SetLabelIfChanged(cutButton, Utf8(channel.cut ? "恢复线路" : "断线"));
+    if (sayingText != nullptr) {
+        SetLabelIfChanged(sayingText, Utf8(SayingText(channel)));
+        const wxString voice = Utf8(channel.voicePath);
+        if (sayingText->GetToolTipText() != voice) sayingText->SetToolTip(voice);
+        SetLabelIfChanged(sayButton, Utf8(channel.voicePath.empty() ? "说语音文件…" : "不说了"));
+    }
     const wxString failure = Utf8(RecordingFailureText(channel));
     if (statusText->GetToolTipText() != failure) statusText->SetToolTip(failure);
 }

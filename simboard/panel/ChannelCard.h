@@ -29,7 +29,19 @@ public:
 
     // Reads the channel from the board and brings the texts and buttons up to date.
     void ShowState();
+
+    // The card's voice: its button asks `chooseVoiceFile` for a file (a file chooser; "" when
+    // the person cancels) and the card's party says it, over and over, as the runner's `say`
+    // does; pressed again it falls silent. Why a file cannot be said goes to `showProblem` (a
+    // warning box). Tests put their own here.
+    std::function<wxString()> chooseVoiceFile;
+    std::function<void(const wxString& text)> showProblem;
+    // The party says the file at `path`; false, with the reason shown, when it cannot.
+    bool SayFile(const wxString& path);
+
     const wxStaticText& Status() const { return *statusText; }
+    const wxStaticText& Saying() const { return *sayingText; }
+    wxButton* SayButton() { return sayButton; }
     wxToggleButton* HandsetToggle() { return handsetToggle; }
     wxTextCtrl* CallerIdField() { return callerIdField; }
 
@@ -40,7 +52,10 @@ private:
     wxSizer* MakeCallRow(wxWindow* parent);
     wxSizer* MakeKeypad(wxWindow* parent);
     wxSizer* MakeLineButtons(wxWindow* parent);
+    wxSizer* MakeVoiceColumn(wxWindow* parent);
+    void OnSayButton();
     void Act(const std::function<bool()>& action);
+    void EnableIf(wxWindow* window, bool enabled);
     void OnHandsetToggle();
     void ShowHandset();
     std::string CallWithoutPath(const SimChannelState& channel) const;
@@ -53,6 +68,8 @@ private:
     Handset* handset;
     wxToggleButton* handsetToggle = nullptr;
     wxStaticText* hearingText = nullptr;
+    wxStaticText* sayingText = nullptr;
+    wxButton* sayButton = nullptr;
     wxStaticText* statusText = nullptr;
     wxTextCtrl* callerIdField = nullptr;
     wxButton* callButton = nullptr;

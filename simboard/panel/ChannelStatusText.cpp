@@ -87,6 +87,12 @@ std::string HearingText(const SimChannelState& channel, const SimChannelState* j
     return "听到：" + (heard.empty() ? std::string("无") : heard);
 }
 
+std::string SayingText(const SimChannelState& channel)
+{
+    if (channel.liveVoice) return "说：话筒";
+    return "说：" + (channel.voicePath.empty() ? std::string("无") : FileName(channel.voicePath));
+}
+
 std::string RecordingFailureText(const SimChannelState& channel)
 {
     if (channel.failedRecordingPath.empty()) return {};

@@ -20,6 +20,10 @@ std::string ExtensionStatusText(const SimChannelState& channel);
 std::string HearingText(const SimChannelState& channel, const SimChannelState* joined,
                         const std::string& callWithoutPath);
 
+// What the party on a channel says, for its card: "说：" and the voice file's name, "话筒" (the
+// handset's microphone) or "无" (silence).
+std::string SayingText(const SimChannelState& channel);
+
 // The channel's failed recording in full, path and reason, for the card's tooltip; "" when
 // there is none.
 std::string RecordingFailureText(const SimChannelState& channel);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <wx/app.h>
+#include <wx/stattext.h>
 
 #include <wx/button.h>
 #include <wx/utils.h>
@@ -23,6 +28,31 @@ inline wxButton* FindButton(wxWindow& parent, const char* utf8Label)
 {
     return dynamic_cast<wxButton*>(
         wxWindow::FindWindowByLabel(wxString::FromUTF8(utf8Label), &parent));
+}
+
+// Runs the event loop until `condition` holds or `seconds` have passed; returns whether it held.
+// What the window system does (sizes, places) comes in as events, at its own pace.
+inline bool WaitUntil(const std::function<bool()>& condition, int seconds = 5)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+// A static text shown directly in `window` whose label holds `utf8Text`, or null.
+inline const wxStaticText* ShownTextSaying(wxWindow& window, const std::string& utf8Text)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text != nullptr && text->IsShown() &&
+            text->GetLabel().ToStdString(wxConvUTF8).find(utf8Text) != std::string::npos)
+            return text;
+    }
+    return nullptr;
 }
 
 // Sets an environment variable for one test and puts back what was there.

@@ -133,6 +133,31 @@ TEST_F(HandsetTest, WithoutASoundDeviceTheToggleIsDisabledAndSaysWhy)
     EXPECT_EQ(board.Channel(0).party, OutsideParty::RingingIn);
 }
 
+// A disabled control shows no tooltip everywhere: the reason stands below the cards too, in
+// sight however small the panel is made, and only while there is one.
+TEST_F(HandsetTest, WithoutASoundDeviceThePanelSaysWhyBelowTheCards)
+{
+    device.problem = "这台电脑没有声音设备";
+    Open();
+    panel->Show();
+    panel->SetClientSize(panel->GetClientSize().x, panel->GetMinClientSize().y);
+    const wxStaticText* reason = ShownTextSaying(*panel, device.problem);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        return wxRect(panel->GetClientSize()).Contains(reason->GetRect()) &&
+               reason->GetSize().y >= reason->GetBestSize().y;
+    })) << "the reason out of sight";
+
+    device.problem = "";
+    Open();
+    panel->Show();
+    for (wxWindow* child : panel->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        EXPECT_FALSE(text != nullptr && text->IsShown() && !text->GetLabel().empty())
+            << text->GetLabel();
+    }
+}
+
 TEST_F(HandsetTest, ADeviceThatFailsToOpenDisablesTheToggleWithTheReason)
 {
     device.failsToStart = true;
@@ -143,6 +168,8 @@ TEST_F(HandsetTest, ADeviceThatFailsToOpenDisablesTheToggleWithTheReason)
     EXPECT_FALSE(toggle->GetValue());
     EXPECT_FALSE(toggle->IsEnabled());
     EXPECT_EQ(toggle->GetToolTipText().ToStdString(wxConvUTF8), "the device is busy");
+    EXPECT_TRUE(
+        WaitUntil([&] { return ShownTextSaying(*panel, "the device is busy") != nullptr; }));
 }
 
 // This machine has no sound hardware: PortAudio finds no device, and says nothing about it on
@@ -158,6 +185,7 @@ TEST(RealSoundDeviceTest, WithoutSoundHardwareTheToggleIsDisabledQuietly)
     wxToggleButton* toggle = panel->Card(1).HandsetToggle();
     EXPECT_FALSE(toggle->IsEnabled());
     EXPECT_EQ(toggle->GetToolTipText().ToStdString(wxConvUTF8), "这台电脑没有声音设备");
+    EXPECT_NE(ShownTextSaying(*panel, "这台电脑没有声音设备"), nullptr);
     Click(*FindButton(panel->Card(1), "摘机"));
     EXPECT_TRUE(board.Channel(1).offHook);
 }

@@ -1,9 +1,12 @@
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 #ifdef __WXGTK__
@@ -15,6 +18,7 @@
 #include "simboard/panel/ChannelStatusText.h"
 #include "simboard/panel/PhonePanel.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/WavFile.h"
 
 namespace switchboard::testing {
 namespace {
@@ -220,6 +224,75 @@ TEST_F(PhonePanelTest, AnExtensionUserLiftsTheHandsetDialsAndPutsItDown)
     EXPECT_FALSE(board.Channel(1).cut);
 }
 
+// A folder of the test's own, for its voice files.
+std::filesystem::path VoiceFolder()
+{
+    return std::filesystem::temp_directory_path() /
+           (std::string("switchboard-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+// A person without a microphone still speaks: a card's party says a voice file chosen on the
+// card, as the runner's `say` does, and the card shows what it says; pressed again, silence.
+TEST_F(PhonePanelTest, ACardsPartySaysAChosenVoiceFileAndFallsSilentAgain)
+{
+    const std::filesystem::path folder = VoiceFolder();
+    std::filesystem::create_directories(folder);
+    WriteWav(folder / "hello.wav", 1);
+    ChannelCard& card = panel->Card(1);
+    card.chooseVoiceFile = [&] { return wxString::FromUTF8((folder / "hello.wav").string()); };
+    std::vector<wxString> problems;
+    card.showProblem = [&](const wxString& text) { problems.push_back(text); };
+
+    ASSERT_NE(card.SayButton(), nullptr);
+    Click(*card.SayButton());
+    EXPECT_EQ(board.Channel(1).voicePath, (folder / "hello.wav").string());
+    EXPECT_EQ(card.Saying().GetLabel().ToStdString(wxConvUTF8), "说：hello.wav");
+    EXPECT_EQ(card.SayButton()->GetLabel().ToStdString(wxConvUTF8), "不说了");
+    Click(*card.SayButton());
+    EXPECT_EQ(board.Channel(1).voicePath, "");
+    EXPECT_EQ(card.Saying().GetLabel().ToStdString(wxConvUTF8), "说：无");
+    EXPECT_TRUE(problems.empty());
+
+    card.chooseVoiceFile = [] { return wxString(); };  // the person cancels
+    Click(*card.SayButton());
+    EXPECT_EQ(board.Channel(1).voicePath, "");
+    EXPECT_TRUE(problems.empty());
+    std::filesystem::remove_all(folder);
+}
+
+// Why a file cannot be said, where a person reads it.
+TEST_F(PhonePanelTest, AVoiceFileThatCannotBeSaidIsRefusedWithTheReason)
+{
+    const std::filesystem::path folder = VoiceFolder();
+    std::filesystem::create_directories(folder / "voices.wav");
+    std::ofstream(folder / "notes.wav") << "not a sound\n";
+    WriteWav(folder / "slow.wav", 1, 20);
+    WriteWav(folder / "fast.wav", 1, 3'000'000);
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{"nowhere.wav", "No such file or directory"}, Case{"voices.wav", "a folder"},
+          Case{"notes.wav", "Format not recognised"},
+          Case{"slow.wav", "its rate, 20 Hz, is outside the rate converter's range"},
+          Case{"fast.wav", "its rate, 3000000 Hz, is outside the rate converter's range"}}) {
+        ChannelCard& card = panel->Card(0);
+        std::vector<std::string> problems;
+        card.showProblem = [&](const wxString& text) {
+            problems.push_back(text.ToStdString(wxConvUTF8));
+        };
+        const std::string path = (folder / c.file).string();
+        EXPECT_FALSE(card.SayFile(wxString::FromUTF8(path))) << c.file;
+        EXPECT_EQ(board.Channel(0).voicePath, "") << c.file;
+        ASSERT_EQ(problems.size(), 1u) << c.file;
+        EXPECT_NE(problems[0].find(path), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.why), std::string::npos) << problems[0];
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
 {
     std::string recordingLine = "录音：无";
@@ -235,6 +308,79 @@ TEST_F(PhonePanelTest, AFailedRecordingIsShownOnItsCardWithTheReason)
               "录音失败：no\\such\\folder\\UserCh2000.wav\n"
               "cannot create it: No such file or directory");
     EXPECT_EQ(panel->Card(0).Status().GetToolTipText(), "");
+}
+
+TEST(SayingTextTest, SaysWhatThePartySays)
+{
+    struct Case {
+        const char* voicePath;
+        bool live;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"", false, "说：无"}, Case{"..\\voices\\hello.wav", false, "说：hello.wav"},
+          Case{"/tmp/hello.voc", false, "说：hello.voc"}, Case{"", true, "说：话筒"}}) {
+        SimChannelState channel;
+        channel.voicePath = c.voicePath;
+        channel.liveVoice = c.live;
+        EXPECT_EQ(SayingText(channel), c.expected) << c.voicePath;
+    }
+}
+
+// The handset's toggle in each card's row of buttons is as tall as the others, however soon the
+// panel is measured after it is made (the theme's easing of a new style once made it any height
+// between its own and theirs).
+TEST(PhonePanelLayoutTest, TheHandsetButtonIsAsTallAsTheOtherButtonsOfItsRow)
+{
+    SimBoard board({2, 1});
+    for (int start = 0; start < 3; ++start) {
+        std::unique_ptr<PhonePanel> panel(
+            new PhonePanel(nullptr, board, ExtensionNumbersOf(board)));
+        for (int ch = 0; ch < panel->CardCount(); ++ch) {
+            const wxWindow* cut = FindButton(panel->Card(ch), "断线");
+            ASSERT_NE(cut, nullptr);
+            EXPECT_EQ(panel->Card(ch).HandsetToggle()->GetSize().y, cut->GetSize().y)
+                << "card " << ch << ", start " << start;
+        }
+    }
+}
+
+// The cards of a panel made narrower than one card stay whole (the window keeps one column's
+// width); made wider, the panel takes as many columns as fit; never is a card squeezed.
+TEST(PhonePanelLayoutTest, ThePanelReflowsItsCardsAsItIsResizedAndNeverSqueezesThem)
+{
+    SimBoard board({2, 2, 2, 2, 1, 1, 1, 1});
+    std::unique_ptr<PhonePanel> panel(new PhonePanel(nullptr, board, ExtensionNumbersOf(board)));
+    panel->Show();
+    const int card = panel->Card(0).GetBestSize().x;
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, panel.get());
+    struct Case {
+        int width;
+        int columns;
+    };
+    const int gap = 8;
+    for (const Case& c :
+         {Case{card / 2, 1}, Case{4 * (card + gap) + gap + scrollBar, 4},
+          Case{card + 2 * gap + scrollBar, 1}, Case{3 * (card + gap) + gap + scrollBar, 3}}) {
+        panel->SetClientSize(c.width, 300);
+        auto columns = [&] {
+            std::set<int> lefts;
+            for (int ch = 0; ch < panel->CardCount(); ++ch)
+                lefts.insert(panel->Card(ch).GetPosition().x);
+            return static_cast<int>(lefts.size());
+        };
+        EXPECT_TRUE(WaitUntil([&] { return columns() == c.columns; }))
+            << c.width << " px: " << columns() << " columns";
+        const int inside = panel->GetClientSize().x;
+        for (int ch = 0; ch < panel->CardCount(); ++ch) {
+            const wxRect where = panel->Card(ch).GetRect();
+            EXPECT_GE(where.width, panel->Card(ch).GetBestSize().x)
+                << c.width << " px, card " << ch;
+            EXPECT_GE(where.height, panel->Card(ch).GetBestSize().y)
+                << c.width << " px, card " << ch;
+            EXPECT_LE(where.GetRight(), inside) << c.width << " px, card " << ch;
+        }
+    }
 }
 
 // Shows `modal` modally, with its loop disabling every other top-level window as it starts (as

@@ -14,35 +14,14 @@
 #ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
 #endif
+#include "tests/support/WavFile.h"
 
 namespace switchboard::runner {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Writes a WAV file of `seconds` of a quiet tone: 8 kHz, mono, 16 bits (the samples of that
-// many seconds at 8 kHz, whatever `rate` its header names).
-void WriteWav(const fs::path& path, int seconds, std::uint32_t rate = 8000)
-{
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(seconds) * 8000u * 2u;
-    std::ofstream out(path, std::ios::binary);
-    auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    put32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(dataBytes);
-    for (std::uint32_t i = 0; i < dataBytes / 2; ++i)
-        put16(static_cast<std::uint16_t>((i % 16) * 64));
-}
+using testing::WriteWav;
 
 // A program folder of its own, two levels below a demowav folder with a welcome prompt, as
 // the real layout is; the test runs in it.
