@@ -265,19 +265,7 @@ TEST_F(PhonePanelTest, ACardsPartySaysAChosenVoiceFileAndFallsSilentAgain)
 TEST_F(PhonePanelTest, AVoiceFileThatCannotBeSaidIsRefusedWithTheReason)
 {
     const std::filesystem::path folder = VoiceFolder();
-    std::filesystem::create_directories(folder / "voices.wav");
-    std::ofstream(folder / "notes.wav") << "not a sound\n";
-    WriteWav(folder / "slow.wav", 1, 20);
-    WriteWav(folder / "fast.wav", 1, 3'000'000);
-    struct Case {
-        const char* file;
-        const char* why;
-    };
-    for (const Case& c :
-         {Case{"nowhere.wav", "No such file or directory"}, Case{"voices.wav", "a folder"},
-          Case{"notes.wav", "Format not recognised"},
-          Case{"slow.wav", "its rate, 20 Hz, is outside the rate converter's range"},
-          Case{"fast.wav", "its rate, 3000000 Hz, is outside the rate converter's range"}}) {
+    for (const UnsayableFile& c : MakeUnsayableFiles(folder)) {
         ChannelCard& card = panel->Card(0);
         std::vector<std::string> problems;
         card.showProblem = [&](const wxString& text) {

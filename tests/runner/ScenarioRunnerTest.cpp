@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::MakeUnsayableFiles;
+using testing::UnsayableFile;
 using testing::WriteWav;
 
 // A program folder of its own, two levels below a demowav folder with a welcome prompt, as
@@ -200,22 +202,7 @@ TEST_F(ScenarioRunnerTest, RecordingsAreCheckedInTheProgramFolder)
 
 TEST_F(ScenarioRunnerTest, ASayOfAFileThatCannotBeReadCannotRunAndSaysWhy)
 {
-    fs::create_directories(folder / "voices.wav");
-    std::ofstream(folder / "notes.wav") << "not a sound\n";
-    WriteWav(folder / "slow.wav", 1, 20);
-    WriteWav(folder / "fast.wav", 1, 3'000'000);
-    struct Case {
-        const char* file;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"nowhere.wav", "No such file or directory"},
-        {"voices.wav", "a folder"},
-        {"notes.wav", "Format not recognised"},
-        {"slow.wav", "its rate, 20 Hz, is outside the rate converter's range"},
-        {"fast.wav", "its rate, 3000000 Hz, is outside the rate converter's range"},
-    };
-    for (const Case& c : cases) {
+    for (const UnsayableFile& c : MakeUnsayableFiles(folder)) {
         const Result result = Run(std::string("start\n\nsay 0 ") + c.file + "\n");
         EXPECT_EQ(result.status, kCannotRun) << c.file;
         EXPECT_EQ(result.err.rfind("test.scn:3: cannot read the audio file \"" +

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace switchboard::testing {
 
@@ -28,6 +29,27 @@ inline void WriteWav(const std::filesystem::path& path, int seconds, std::uint32
     put32(dataBytes);
     for (std::uint32_t i = 0; i < dataBytes / 2; ++i)
         put16(static_cast<std::uint16_t>((i % 16) * 64));
+}
+
+// Audio files that cannot be said, made in `folder` (one of them missing), with the start of
+// the reason given for each.
+struct UnsayableFile {
+    const char* file;
+    const char* why;
+};
+inline std::vector<UnsayableFile> MakeUnsayableFiles(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder / "voices.wav");
+    std::ofstream(folder / "notes.wav") << "not a sound\n";
+    WriteWav(folder / "slow.wav", 1, 20);
+    WriteWav(folder / "fast.wav", 1, 3'000'000);
+    return {
+        {"nowhere.wav", "No such file or directory"},
+        {"voices.wav", "a folder"},
+        {"notes.wav", "Format not recognised"},
+        {"slow.wav", "its rate, 20 Hz, is outside the rate converter's range"},
+        {"fast.wav", "its rate, 3000000 Hz, is outside the rate converter's range"},
+    };
 }
 
 }  // namespace switchboard::testing
