@@ -22,12 +22,11 @@ struct ChosenBoard {
     // it until it goes; held by pointer, so it stays where it is when the ChosenBoard moves.
     std::unique_ptr<DriverTraceStream> traceFile;
     std::unique_ptr<BoardDriver> driver;
-    std::function<void()> beforeTick;  // each tick: a simulated board catches up
-                                       // with the clock and its notices are said;
-                                       // empty for a real board
-    std::function<void(SwitchboardDialog& dialog)> showPanel;  // a simulated board's phone
-                                                               // panel, beside the dialog;
-                                                               // empty for a real board
+    // Each tick: a simulated board catches up with the clock and its notices are said; empty
+    // for a real board.
+    std::function<void()> beforeTick;
+    // A simulated board's phone panel, beside the dialog; empty for a real board.
+    std::function<void(SwitchboardDialog& dialog)> showPanel;
     std::string warning;  // UTF-8: a board setting that could not be used, and what is used
                           // instead; empty when there is none
     std::function<std::string()> takeProblem;      // after a tick: a problem that arose while
