@@ -43,14 +43,15 @@ int FirstIdleTrunk(const ChannelTable& table)
 void CallControl::StationIdle(int ch)
 {
     ChannelRecord& station = Record(ch);
+    const bool lifted = driver_.DrvIsOffHook(ch) != 0;
     // Lifted just as a caller rang it, before this poll saw the ring (the board rings no lifted
     // handset, and a lift ends a ring): an answer, made by way of the ring.
-    if (driver_.DrvIsOffHook(ch) != 0 && IsBeingRung(ch)) {
+    if (lifted && IsBeingRung(ch)) {
         station.since = clock_.Now();
         station.state = CallState::StationRinging;
         return;
     }
-    if (driver_.DrvIsOffHook(ch) != 0) {
+    if (lifted) {
         driver_.DrvClearDtmf(ch);
         StartExtensionRecording(ch, kOffHookRecordingStart);
         station.state = CallState::StationOffHook;

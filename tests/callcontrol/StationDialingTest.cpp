@@ -45,6 +45,9 @@ TEST_F(StationDialing, IdleStationStartsItsRecordingWhenLiftedAndRingsWhenRung)
         SCOPED_TRACE(::testing::Message() << "offHook " << c.offHook << " ringing " << c.ringing);
         EXPECT_EQ(Rec(kStation2000).state, c.state);
         EXPECT_EQ(Did(), c.did);
+        // The handset is asked once, then the ring.
+        EXPECT_EQ(Only(driver.calls, {"DrvIsOffHook(2)", "DrvIsRinging(2)"}),
+                  (Calls{"DrvIsOffHook(2)", "DrvIsRinging(2)"}));
         const bool stamped = c.offHook != 0 || c.ringing != 0;
         EXPECT_EQ(Rec(kStation2000).since, stamped ? clock.now : 0);
     }
