@@ -77,13 +77,34 @@ std::string DriverTraceStream::TakeFailure()
     return buffer_.failure;
 }
 
+namespace {
+
+// The words the file layer has for what a path is, in the window's language; the system's own
+// words for a failure stay as the system gives them.
+std::string InWindowWords(const std::string& problem)
+{
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"a folder", "这是文件夹"},
+        {"a named pipe", "这是命名管道"},
+        {"a device", "这是设备"},
+        {"a socket", "这是套接字"},
+        {"not a regular file", "这不是普通文件"},
+    };
+    for (const auto& [english, chinese] : kWords)
+        if (problem == english) return chinese;
+    return problem;
+}
+
+}  // namespace
+
 DriverTraceFile OpenDriverTraceFile(const wxString& path)
 {
     DriverTraceFile trace;
     std::string problem;
     audio::FileHandle file = audio::AppendToRegularFile(path.utf8_string(), problem);
     if (!file.IsOpen()) {
-        trace.problem = "驱动调用记录文件“" + path.utf8_string() + "”打不开（" + problem +
+        trace.problem = "驱动调用记录文件“" + path.utf8_string() + "”打不开（" +
+                        InWindowWords(problem) +
                         "）：程序照常运行，但不记录驱动调用（SWITCHBOARD_TRACE）";
         return trace;
     }

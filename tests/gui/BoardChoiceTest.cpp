@@ -106,13 +106,13 @@ TEST_F(BoardChoiceTest, ATraceThatCannotBeOpenedIsSaidAndLeftOut)
         std::string why;
     };
     std::vector<Case> cases = {
-        {folder, "a folder"},
+        {folder, "这是文件夹"},
         {folder / "no such folder" / "trace.txt", "No such file or directory"},
     };
 #ifndef _WIN32
     const fs::path pipe = folder / "trace pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    cases.push_back({pipe, "a named pipe"});
+    cases.push_back({pipe, "这是命名管道"});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
