@@ -45,6 +45,11 @@ std::vector<std::string> HeardFiles::CatchUp(SimBoardWorld& board)
     return EndFullFiles(board);
 }
 
+std::string HeardFiles::FailureText(const File& file)
+{
+    return "the file \"" + file.path + "\" of listen failed (" + file.writer->Failure() + ")";
+}
+
 std::vector<std::string> HeardFiles::EndFullFiles(SimBoardWorld& board)
 {
     std::vector<std::string> ended;
@@ -54,8 +59,7 @@ std::vector<std::string> HeardFiles::EndFullFiles(SimBoardWorld& board)
             continue;
         }
         if (file->writer->Finish() == audio::RecordingFile::End::Failed) {
-            ended.push_back("the file \"" + file->path + "\" of listen failed (" +
-                            file->writer->Failure() + ")");
+            ended.push_back(FailureText(*file));
         } else {
             ended.push_back("the listen at line " + std::to_string(file->line) + " into \"" +
                             file->path + "\" reached the most a WAV file holds (" +
@@ -87,8 +91,7 @@ std::vector<std::string> HeardFiles::Finish(SimBoardWorld& board)
     std::vector<std::string> problems = CatchUp(board);
     for (File& file : files_) {
         if (file.writer->Finish() == audio::RecordingFile::End::Failed)
-            problems.push_back("the file \"" + file.path + "\" of listen failed (" +
-                               file.writer->Failure() + ")");
+            problems.push_back(FailureText(file));
         board.StopHearing(file.channel);
     }
     files_.clear();

@@ -42,6 +42,7 @@ private:
         int line;
         std::unique_ptr<audio::RecordingFile> writer;
     };
+    static std::string FailureText(const File& file);
     std::vector<File> files_;
 };
 
